@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+// Why a file operation failed, in the classes the program tells apart.
+enum class FileError {
+    none,
+    not_found,      // the file, its directory or its drive does not exist
+    access_denied,  // denied, locked, shared, too many open files, bad handle
+    device_full,    // no space left on the device
+    other,
+};
+
+FileError file_error_from_errno(int error_number);
+
+// A buffered stream with the DOS file semantics on every platform. Text mode: CR LF reads as LF,
+// reading ends at the first 0x1A, LF is written as CR LF. Binary mode: bytes as stored.
+class DosFile {
+public:
+    enum class Mode { read, write };
+
+    DosFile() = default;
+    DosFile(DosFile&& other) noexcept;
+    DosFile& operator=(DosFile&& other) noexcept;
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+    ~DosFile();
+
+    // Opens for reading, or creates (emptying an existing file) for writing.
+    bool open(const std::string& path, Mode mode, bool binary);
+    bool is_open() const { return file_ != nullptr; }
+    FileError last_error() const { return error_; }
+
+    // One byte, or EOF at the end of the data or on a read error (error() tells which).
+    int getc();
+    // As fgets: at most size - 1 bytes up to and including LF, zero-terminated; false when
+    // nothing could be read.
+    bool gets(char* buffer, int size);
+    bool error() const;
+    // Back to the start, clearing the end-of-file and error state.
+    bool rewind();
+
+    // Bytes written (text mode counts the bytes given, before LF became CR LF).
+    std::size_t write(const void* bytes, std::size_t count);
+    // Pushes buffered bytes to the operating system and, with to_disk, to the device.
+    bool flush(bool to_disk);
+    // false when the last buffered bytes could not be written.
+    bool close();
+
+private:
+    std::FILE* file_ = nullptr;
+    bool binary_ = false;
+    bool at_end_ = false;  // text mode met 0x1A
+    FileError error_ = FileError::none;
+};
+
+struct DosDateTime {
+    unsigned year, month, day, hour, minute, second;  // second even, as the DOS date keeps it
+};
+
+std::optional<std::int64_t> file_length(const std::string& path);
+std::optional<DosDateTime> file_date_time(const std::string& path);
+// Free bytes of the file system that holds the directory ("" is the current directory).
+std::optional<std::uint64_t> free_space(const std::string& directory);
+bool remove_file(const std::string& path);
+bool rename_file(const std::string& from, const std::string& to);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "dos_file.h"
+#include "shell/result_code.h"
+
+enum FldState : int {
+    FLD_ANY = 0,
+    FLD_OTHER = 1,
+    FLD_OWN = 2,
+    FLD_DONE = 3,
+    FLD_FAIL = 4,
+};
+
+// Fills transfer.layout (and record_len) for the file named by transfer.paths:
+// 0, Er_RECLEN, Er_NOFIELDLEN, or what ask_field_lengths gives (4, 5, 9, 91).
+ResultCode prepare_layout();
+// Reads the ".FLD" beside the data file: 0 (found, or none to read) or Er_NOFIELDLEN.
+ResultCode read_fld();
+FldState fld_file_line(const char* rest);
+FldState fld_len_list(const char* rest);
+int fld_len_next(const char*& cursor);
+// Asks the front end for the lengths and parses them: 0, 4, 5, 9 or Er_CANCEL.
+ResultCode ask_field_lengths();
+// The Field Length dialog's syntax: "10,20;30".
+ResultCode parse_length_list(const char* text);
+ResultCode parse_length(const char*& cursor);
+
+// The ".FLD" beside a data file, whatever the case of its name on disk; nullopt when none.
+std::optional<std::string> find_fld_beside(const TransferPaths& paths);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dos_file.h"
+
+inline constexpr std::int32_t MAX_RECORDS = 32767;
+inline constexpr int COUNT_LINE_SIZE = 789;  // one read of up to 788 characters and its zero
+
+// Set by read_record when a binary data-file record is not followed by CR LF.
+extern bool rec_too_long;
+
+// Counts the records of the file to send and puts it back to its start: 0..32767, 32768 for too
+// many records or a read error, -1 when aborted or when the length was not available.
+std::int32_t datlines(DosFile& file);
+// Reads one record of length L to dst (filled up); nullptr on failure (see rec_too_long).
+std::uint8_t* read_record(std::uint8_t* dst, std::uint16_t length, DosFile& file);
+void copy_field(std::uint8_t*& dst, const std::uint8_t*& src, std::uint16_t count);

@@ -1,0 +1,3 @@
+#include "transfer_files.h"
+
+TransferFiles transfer;

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# The whole test suite from a clean clone: set-up, build, unit, integration and GUI tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "port_backend.h"
+#include "shell/result_code.h"
+
+inline constexpr std::uint16_t RX_QUEUE_SIZE = 789;
+inline constexpr std::uint16_t TX_QUEUE_SIZE = 2 * RX_QUEUE_SIZE;
+
+struct PortState {
+    std::int16_t com_id = -1;          // negative: no port open
+    std::uint16_t com_line_error = 0;  // error bits of the last com_pending, & 0x000E
+    bool polled_empty = false;         // com_pending found nothing since the last dispatch
+};
+extern PortState port;
+
+// The backend every com_open uses (the system's by default; tests install the in-memory pair).
+void set_port_backend(PortBackend* backend);
+
+ResultCode com_open();
+ResultCode com_configure();
+void com_close();
+int com_flush_tx();
+int com_flush_rx();
+int com_write(std::uint16_t length, const std::uint8_t* bytes);
+std::int16_t com_getc();
+std::uint16_t com_pending();
+
+// For dispatch_pending: whether a waiting loop found the port empty since the last call
+// (the flag is cleared), and the descriptor to wait on.
+bool com_take_polled_empty();
+int com_wait_fd();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "serial/clock.h"
+#include "serial/port_backend.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The in-memory port of the tests: the PC's side is the PortBackend; the far end is a scripted
+// peer that sees every write and answers with bytes that arrive at a virtual time.
+class MemoryPort : public PortBackend {
+public:
+    explicit MemoryPort(Clock& clock) : clock_(clock) {}
+
+    // --- the peer's side ---
+    // Called after every write of the PC with the bytes of that write.
+    std::function<void(MemoryPort&, const Bytes& written)> on_write;
+    // Bytes that reach the PC after delay_ms of virtual time.
+    void deliver(const Bytes& bytes, Millis delay_ms = 0);
+    // One byte that arrives with a line error (parity by default).
+    void deliver_damaged(std::uint8_t byte, std::uint16_t error = CE_RXPARITY, Millis delay_ms = 0);
+    // Virtual time of the next byte not yet arrived; -1 when none is scheduled.
+    Millis next_arrival() const;
+
+    Bytes line;                 // everything the PC wrote, in order
+    std::vector<Bytes> writes;  // the same, one entry per write
+    std::vector<std::string> configurations;  // every configuration text applied
+    std::string opened_device;
+    bool open_fails = false;
+    bool configure_fails = false;
+    int flush_tx_count = 0;
+    int flush_rx_count = 0;
+    bool is_open = false;
+
+    // --- PortBackend ---
+    bool open(const std::string& device, std::uint16_t rx_queue, std::uint16_t tx_queue) override;
+    bool configure(std::string_view config_text) override;
+    void flush_tx() override;
+    void flush_rx() override;
+    int write(const std::uint8_t* bytes, std::uint16_t length) override;
+    int read_byte(std::uint8_t& byte) override;
+    std::uint16_t status(std::uint16_t* pending) override;
+    void close() override;
+
+private:
+    struct Arrival {
+        Millis at;
+        std::uint8_t byte;
+        std::uint16_t error;
+    };
+    void take_arrived();
+
+    Clock& clock_;
+    std::deque<Arrival> scheduled_;  // in order of arrival
+    std::deque<Arrival> queue_;      // arrived, unread (the receive queue)
+    std::uint16_t error_word_ = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "memory_port.h"
+#include "shell/frontend.h"
+#include "virtual_clock.h"
+
+// The front end of the protocol tests: it records what the program shows, and when the program
+// waits it moves the virtual clock to the next arrival of the peer's bytes or to the deadline.
+class RecordingFrontend : public Frontend {
+public:
+    RecordingFrontend(VirtualClock& clock, MemoryPort* port) : clock_(clock), port_(port) {}
+
+    std::vector<std::string> log;
+    std::vector<std::string> progress_texts;
+    std::vector<std::string> titles;
+    std::optional<std::string> field_text;  // the answer to ask_field_text (nullopt: Cancel)
+    int field_questions = 0;
+    int pumps = 0;
+    int waits = 0;
+    bool ran_out_of_memory = false;
+    // Runs at every pump, before waiting (press Abort at the right moment, and so on).
+    std::function<void(RecordingFrontend&)> on_pump;
+
+    void pump(std::int64_t wait_ms, int port_fd) override;
+    void log_line(std::string_view text) override { log.emplace_back(text); }
+    void progress(std::string_view, std::string_view text) override {
+        progress_texts.emplace_back(text);
+    }
+    void window_title(std::string_view text) override { titles.emplace_back(text); }
+    std::optional<std::string> ask_field_text() override {
+        ++field_questions;
+        return field_text;
+    }
+    void out_of_memory() override { ran_out_of_memory = true; }
+
+private:
+    VirtualClock& clock_;
+    MemoryPort* port_;
+};
