@@ -1,0 +1,102 @@
+#include "line_options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "settings/settings_location.h"
+
+namespace {
+
+constexpr std::array<std::uint32_t, 12> command_line_bauds = {
+    300, 600, 1200, 2400, 4800, 7200, 9600, 14400, 19200, 38400, 57600, 115200};
+
+void add_switch(CLI::App& command, const std::string& on, const std::string& off,
+                std::optional<bool>& value, const std::string& what) {
+    auto* yes = command.add_flag_callback(
+        on, [&value] { value = true; }, "Use " + what);
+    auto* no = command.add_flag_callback(
+        off, [&value] { value = false; }, "Do not use " + what);
+    yes->excludes(no);
+}
+
+// "COM2" (any case) gives port index 1; anything else is a device path.
+std::optional<int> com_port_index(const std::string& name) {
+    if (name.size() != 4 || !std::equal(name.begin(), name.begin() + 3, "COM",
+                                        [](char a, char b) { return std::toupper(a) == b; })) {
+        return std::nullopt;
+    }
+    if (name[3] < '1' || name[3] > '4') {
+        return std::nullopt;
+    }
+    return name[3] - '1';
+}
+
+}  // namespace
+
+void add_line_options(CLI::App& command, LineOverrides& overrides) {
+    command
+        .add_option("--port", overrides.port, "Serial device path, or COM1..COM4 of the settings")
+        ->type_name("DEVICE|COMn");
+    command.add_option("--baud", overrides.baud, "Baud rate")
+        ->check(CLI::IsMember(
+            std::vector<std::uint32_t>(command_line_bauds.begin(), command_line_bauds.end())));
+    command.add_option("--parity", overrides.parity, "Parity: n (none), o (odd), e (even)")
+        ->check(CLI::IsMember({"n", "o", "e"}, CLI::ignore_case));
+    command.add_option("--data-bits", overrides.data_bits, "Data bits")
+        ->check(CLI::IsMember({7, 8}));
+    command.add_option("--stop-bits", overrides.stop_bits, "Stop bits")
+        ->check(CLI::IsMember({1, 2}));
+    add_switch(command, "--bcc", "--no-bcc", overrides.bcc,
+               "a block check character on every text");
+    add_switch(command, "--serial", "--no-serial", overrides.serial_numbers,
+               "serial numbers on data texts");
+    add_switch(command, "--binary", "--text", overrides.binary,
+               "binary file mode (--text: text mode, CR LF as line end)");
+    command.add_option("--settings", overrides.settings_file, "Settings file to use")
+        ->type_name("FILE");
+    command.add_flag("--trace", overrides.trace, "Write every protocol step to the log");
+}
+
+std::string load_settings_with(const LineOverrides& overrides) {
+    const std::string path =
+        overrides.settings_file.value_or(default_settings_path(executable_dir()));
+    load_settings_at_start(path);
+
+    CommSettings& comm = settings.comm;
+    if (overrides.port) {
+        if (auto index = com_port_index(*overrides.port)) {
+            comm.port_index = static_cast<std::int16_t>(*index);
+        } else {
+            settings.port_devices[static_cast<std::size_t>(comm.port_index)] = *overrides.port;
+        }
+    }
+    if (overrides.baud) {
+        comm.baud_rate = *overrides.baud;
+    }
+    if (overrides.parity) {
+        const char letter = static_cast<char>(std::tolower((*overrides.parity)[0]));
+        comm.parity = letter == 'o' ? 1 : letter == 'e' ? 2 : 0;
+    }
+    if (overrides.data_bits) {
+        comm.eight_data_bits = *overrides.data_bits == 8 ? 1 : 0;
+    }
+    if (overrides.stop_bits) {
+        comm.two_stop_bits = *overrides.stop_bits == 2 ? 1 : 0;
+    }
+    if (overrides.bcc) {
+        comm.bcc_enabled = *overrides.bcc ? 1 : 0;
+    }
+    if (overrides.serial_numbers) {
+        comm.serial_numbers = *overrides.serial_numbers ? 1 : 0;
+    }
+    if (overrides.binary) {
+        settings.binary_file = *overrides.binary ? 1 : 0;
+    }
+    if (overrides.trace) {
+        settings.verbose = 2;
+    }
+    return path;
+}

@@ -1,0 +1,54 @@
+#include "transfer_command.h"
+
+#include "command_state.h"
+#include "files/transfer_files.h"
+#include "results.h"
+#include "serial/port.h"
+#include "serial/timer.h"
+#include "settings/settings.h"
+#include "transfer_progress.h"
+
+ResultCode last_result = Er_NOERROR;
+
+void reset_command_state() {
+    last_result = Er_NOERROR;
+    progress.abort_request = 0;
+    transfer.has_fname = 0;
+    transfer.file_kind = KIND_DATA;
+    transfer.layout.field_count = 0;
+    transfer.layout.field_total = 0;
+}
+
+namespace {
+
+// Lets the last bytes leave the transmit queue, which closing the port discards.
+void drain_wait() {
+    const auto per_tick = static_cast<std::uint16_t>(settings.comm.baud_rate / 100);
+    const auto ticks = static_cast<std::uint16_t>(20 / (per_tick == 0 ? 1 : per_tick) + 1);
+    timer_set(ticks);
+    while (timer.timer_expired == 0) {
+        dispatch_pending();
+    }
+    timer_stop();
+}
+
+}  // namespace
+
+ResultCode run_transfer(ResultCode (*driver)(), TransferView& view) {
+    view.begin_transfer();
+    last_result = com_open();
+    if (last_result == Er_NOERROR) {
+        last_result = timer_start();
+        if (last_result == Er_NOERROR) {
+            dispatch_pending();
+            last_result = progress.abort_request != 0
+                              ? static_cast<ResultCode>(progress.abort_request)
+                              : driver();
+            drain_wait();
+        }
+        com_close();
+    }
+    view.end_transfer();
+    com_close();
+    return report_result(last_result);
+}
