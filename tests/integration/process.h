@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A program of this build run as a real process.
+struct Finished {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+std::string program_path(const std::string& name);  // in the build's bin folder
+
+// Runs to the end with no standard input.
+Finished run_program(const std::vector<std::string>& argv);
+
+// A program left running in the background, its standard output read line by line.
+class Background {
+public:
+    explicit Background(const std::vector<std::string>& argv);
+    ~Background();  // ends it if it still runs
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    std::string read_line();  // "" at the end of the output
+    Finished wait();          // the rest of its output and its status
+    void stop();              // SIGKILL, as a pulled cable or a crashed terminal
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_fd_ = -1;
+    int err_fd_ = -1;
+};
