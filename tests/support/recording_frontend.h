@@ -13,11 +13,12 @@
 // The front end of the protocol tests: it records what the program shows, and when the program
 // waits it moves the virtual clock to the next arrival of the peer's bytes or to the deadline.
 class RecordingFrontend : public Frontend {
-public:
+  public:
     RecordingFrontend(VirtualClock& clock, MemoryPort* port) : clock_(clock), port_(port) {}
 
     std::vector<std::string> log;
     std::vector<std::string> progress_texts;
+    std::vector<std::string> erased_progress_texts;  // the previous text of every progress call
     std::vector<std::string> titles;
     std::optional<std::string> field_text;  // the answer to ask_field_text (nullopt: Cancel)
     int field_questions = 0;
@@ -29,7 +30,8 @@ public:
 
     void pump(std::int64_t wait_ms, int port_fd) override;
     void log_line(std::string_view text) override { log.emplace_back(text); }
-    void progress(std::string_view, std::string_view text) override {
+    void progress(std::string_view previous, std::string_view text) override {
+        erased_progress_texts.emplace_back(previous);
         progress_texts.emplace_back(text);
     }
     void window_title(std::string_view text) override { titles.emplace_back(text); }
@@ -39,7 +41,7 @@ public:
     }
     void out_of_memory() override { ran_out_of_memory = true; }
 
-private:
+  private:
     VirtualClock& clock_;
     MemoryPort* port_;
 };

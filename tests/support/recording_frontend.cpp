@@ -1,0 +1,24 @@
+#include "recording_frontend.h"
+
+#include <algorithm>
+
+void RecordingFrontend::pump(std::int64_t wait_ms, int) {
+    ++pumps;
+    if (on_pump) {
+        on_pump(*this);
+    }
+    if (wait_ms <= 0) {
+        return;
+    }
+    ++waits;
+    const Millis now = clock_.now();
+    const Millis arrival = port_ ? port_->next_arrival() : -1;
+    if (arrival != -1 && arrival <= now) {
+        return;  // the peer's bytes are already there: a real wait would end at once
+    }
+    Millis until = now + wait_ms;
+    if (arrival != -1) {
+        until = std::min(until, arrival);
+    }
+    clock_.set(until);
+}
