@@ -1,0 +1,11 @@
+#pragma once
+
+#include "send_state.h"
+#include "shell/result_code.h"
+
+// One state operation: takes the result so far, sets send_state.ds to the next state and returns
+// the new result.
+using SendStateOperation = ResultCode (*)(ResultCode er);
+
+// Indexed by SendStateIndex from DS1 to DE; DQ has no operation and ends the loop.
+extern const SendStateOperation send_states[DQ];
