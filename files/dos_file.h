@@ -9,18 +9,23 @@
 // Why a file operation failed, in the classes the program tells apart.
 enum class FileError {
     none,
-    not_found,      // the file, its directory or its drive does not exist
-    access_denied,  // denied, locked, shared, too many open files, bad handle
-    device_full,    // no space left on the device
+    not_found,       // the file, its directory or its drive does not exist
+    access_denied,   // denied, locked, shared, too many open files, bad handle
+    device_full,     // no space left on the device
+    already_exists,  // a file that had to be new exists
     other,
 };
 
 FileError file_error_from_errno(int error_number);
 
+struct DosDateTime {
+    unsigned year, month, day, hour, minute, second;  // second even, as the DOS date keeps it
+};
+
 // A buffered stream with the DOS file semantics on every platform. Text mode: CR LF reads as LF,
 // reading ends at the first 0x1A, LF is written as CR LF. Binary mode: bytes as stored.
 class DosFile {
-public:
+  public:
     enum class Mode { read, write };
 
     DosFile() = default;
@@ -32,6 +37,8 @@ public:
 
     // Opens for reading, or creates (emptying an existing file) for writing.
     bool open(const std::string& path, Mode mode, bool binary);
+    // Creates a new file for writing; fails with already_exists when the name is taken.
+    bool create_new(const std::string& path, bool binary);
     bool is_open() const { return file_ != nullptr; }
     FileError last_error() const { return error_; }
 
@@ -43,23 +50,27 @@ public:
     bool error() const;
     // Back to the start, clearing the end-of-file and error state.
     bool rewind();
+    // Of the file as stored (bytes still buffered for writing not counted).
+    std::optional<std::int64_t> length() const;
+    std::optional<DosDateTime> date_time() const;
 
     // Bytes written (text mode counts the bytes given, before LF became CR LF).
     std::size_t write(const void* bytes, std::size_t count);
-    // Pushes buffered bytes to the operating system and, with to_disk, to the device.
+    // Pushes buffered bytes to the operating system and, with to_disk, to the device; false also
+    // when an earlier write failed.
     bool flush(bool to_disk);
-    // false when the last buffered bytes could not be written.
+    // false when the last buffered bytes, or any written before, could not be written.
     bool close();
 
-private:
+  private:
+    bool adopt(std::FILE* file, bool binary);
+    std::size_t put(const std::uint8_t* bytes, std::size_t count);
+    void note_failure();
+
     std::FILE* file_ = nullptr;
     bool binary_ = false;
     bool at_end_ = false;  // text mode met 0x1A
     FileError error_ = FileError::none;
-};
-
-struct DosDateTime {
-    unsigned year, month, day, hour, minute, second;  // second even, as the DOS date keeps it
 };
 
 std::optional<std::int64_t> file_length(const std::string& path);

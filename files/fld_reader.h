@@ -5,6 +5,7 @@
 
 #include "dos_file.h"
 #include "shell/result_code.h"
+#include "transfer_files.h"
 
 enum FldState : int {
     FLD_ANY = 0,
@@ -13,6 +14,21 @@ enum FldState : int {
     FLD_DONE = 3,
     FLD_FAIL = 4,
 };
+
+inline constexpr int FLD_LINE_SIZE = 256;    // a longer line is read as two or more
+inline constexpr int FIELD_TEXT_SIZE = 127;  // the dialog's text and its zero
+
+// The working data of the ".FLD" reader and of the Field Length dialog.
+struct FldReader {
+    std::string own_name;  // fname and ext of the data file, which a FILE line must name
+    char line[FLD_LINE_SIZE] = {};
+    char field_text[FIELD_TEXT_SIZE] = {};
+};
+extern FldReader fld_reader;
+
+// One line handler per reader state below FLD_DONE: reads a line and gives the next state.
+using FldHandler = FldState (*)(DosFile& file);
+extern const FldHandler fld_handlers[3];
 
 // Fills transfer.layout (and record_len) for the file named by transfer.paths:
 // 0, Er_RECLEN, Er_NOFIELDLEN, or what ask_field_lengths gives (4, 5, 9, 91).

@@ -8,7 +8,7 @@
 // so that a receive that fails leaves the directory exactly as it was: only commit() puts it in
 // place, over an older file of the same name.
 class ReceivedFile {
-public:
+  public:
     ReceivedFile() = default;
     ReceivedFile(const ReceivedFile&) = delete;
     ReceivedFile& operator=(const ReceivedFile&) = delete;
@@ -26,7 +26,7 @@ public:
     // Closes and removes the temporary file.
     void discard();
 
-private:
+  private:
     DosFile stream_;
     std::string final_path_;
     std::string temp_path_;

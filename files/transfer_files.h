@@ -22,6 +22,13 @@ enum FileKind : std::uint16_t {
 
 inline constexpr int MAX_FIELDS = 16;
 inline constexpr int MAX_FIELD_LEN = 254;
+// A data file's field lengths and their number add up to at most this.
+inline constexpr int MAX_RECORD_SPAN = 255;
+
+// The fixed record length of a program file's kind (1 to 3).
+inline constexpr std::uint16_t program_record_len(std::uint16_t kind) {
+    return kind == KIND_PD3 ? 128 : 130;
+}
 
 struct FieldLayout {
     std::uint16_t field_count = 0;
