@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/transfer_files.h"
+#include "line_fixture.h"
+#include "protocol/send_driver.h"
+#include "protocol/send_wait.h"
+#include "send_peer.h"
+#include "shell/transfer_progress.h"
+
+namespace {
+
+using Writes = std::vector<Bytes>;
+
+constexpr std::uint8_t SOH_BYTE = 0x01;
+constexpr std::uint8_t STX_BYTE = 0x02;
+constexpr std::uint8_t END_BYTE = 0x03;
+constexpr Millis ANSWER_WAIT_MS = 3030;
+
+struct LineOptions {
+    bool serial = true;
+    bool bcc = true;
+};
+
+void append(Bytes& text, const std::string& chars) {
+    text.insert(text.end(), chars.begin(), chars.end());
+}
+
+void end_text(Bytes& text, bool bcc) {
+    text.push_back(END_BYTE);
+    if (bcc) {
+        std::uint8_t sum = 0;
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            sum ^= text[i];
+        }
+        text.push_back(sum);
+    }
+}
+
+std::string digits(int value, int width) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+    return buffer;
+}
+
+// The heading as the terminal expects it; `layout` is the field count and the field-length codes
+// of a data file, empty for a program file.
+Bytes heading(const std::string& name, int records, const std::string& layout, LineOptions line) {
+    Bytes text{SOH_BYTE};
+    append(text, name + std::string(12 - name.size(), ' '));
+    append(text, digits(records, 5));
+    append(text, layout);
+    end_text(text, line.bcc);
+    return text;
+}
+
+Bytes data(int serial_no, const std::string& record, LineOptions line) {
+    Bytes text{STX_BYTE};
+    if (line.serial) {
+        append(text, digits(serial_no, 5));
+    }
+    append(text, record);
+    end_text(text, line.bcc);
+    return text;
+}
+
+Writes repeated(const Bytes& text, int times) {
+    return Writes(times, text);
+}
+
+void add(Writes& to, const Bytes& text) {
+    to.push_back(text);
+}
+void add(Writes& to, const Writes& texts) {
+    to.insert(to.end(), texts.begin(), texts.end());
+}
+
+// The writes of the PC in order: single writes and runs of them.
+template <typename... Parts>
+Writes sent(const Parts&... parts) {
+    Writes writes;
+    (add(writes, parts), ...);
+    return writes;
+}
+
+const Bytes line_enq{ENQ};
+const Bytes line_eot{EOT};
+
+class SendTest : public LineFixture {
+  public:
+    // A data file of two fields, 5 and 3 bytes long, stored as sales.dat and sent as SALES.DAT.
+    void data_file(const std::string& contents) {
+        dir.write("sales.dat", contents);
+        transfer.paths = {"", dir / "", "SALES", ".DAT"};
+        transfer.given_path = dir / "sales.dat";
+        transfer.file_kind = KIND_DATA;
+        transfer.layout.field_count = 2;
+        transfer.layout.field_len[0] = 5;
+        transfer.layout.field_len[1] = 3;
+        transfer.layout.field_total = 8;
+        transfer.layout.record_len = 8;
+    }
+
+    void press_abort_at_once() {
+        front.on_pump = [](RecordingFrontend&) { abort_pressed(); };
+    }
+
+    Bytes sales_heading(int records, LineOptions line = {}) {
+        return heading("SALES.DAT", records, "020503", line);
+    }
+
+    SendPeer terminal{peer, clock};
+};
+
+// --- what a whole send puts on the line ---
+
+class SendLineOptions : public SendTest, public ::testing::WithParamInterface<LineOptions> {};
+
+TEST_P(SendLineOptions, DataFileGoesOutFieldByFieldWithControlBytesUntouched) {
+    const LineOptions line = GetParam();
+    settings.comm.serial_numbers = line.serial;
+    settings.comm.bcc_enabled = line.bcc;
+    data_file("AB\003DE123\r\nFGH\r\n");
+
+    EXPECT_EQ(download(), Er_NOERROR);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(2, line), data(1, "AB\003DE123", line),
+                                data(2, "FGH     ", line), line_eot));
+    EXPECT_EQ(front.progress_texts,
+              (std::vector<std::string>{"00000 / 00002", "00001 / 00002", "00002 / 00002"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SerialAndBcc, SendLineOptions,
+                         ::testing::Values(LineOptions{true, true}, LineOptions{true, false},
+                                           LineOptions{false, true}, LineOptions{false, false}));
+
+TEST_F(SendTest, FileWithoutRecordsSendsOnlyTheHeadingEndedByEtx) {
+    data_file("");
+    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(0), line_eot));
+    EXPECT_EQ(front.progress_texts, std::vector<std::string>{"00000 / 00000"});
+}
+
+TEST_F(SendTest, ProgramFileRecordIsFilledWithZerosAndNamedInCapitals) {
+    dir.write("a.pd3", "HELLO\r\n");
+    transfer.paths = {"", dir / "", "A", ".PD3"};
+    transfer.given_path = dir / "a.pd3";
+    transfer.file_kind = KIND_PD3;
+    transfer.layout.record_len = 128;
+
+    EXPECT_EQ(download(), Er_NOERROR);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, heading("A.PD3", 1, "", {}),
+                                data(1, "HELLO" + std::string(123, '0'), {}), line_eot));
+}
+
+TEST_F(SendTest, RefusedTextsGoOutAgainUnchangedAndEachTextHasItsOwnNineRefusals) {
+    data_file("ABCDE123\r\n");
+    terminal.then(ack);
+    terminal.then(nak, 9);
+    terminal.then(ack);
+    terminal.then(nak, 9);
+
+    EXPECT_EQ(download(), Er_NOERROR);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, repeated(sales_heading(1), 10),
+                                repeated(data(1, "ABCDE123", {}), 10), line_eot));
+}
+
+TEST_F(SendTest, TenthRefusalEndsWithEotRepeatedUntilAcknowledged) {
+    data_file("ABCDE123\r\n");
+    terminal.then(ack);
+    terminal.then(nak, 10);
+    terminal.then(silence, 2);
+
+    EXPECT_EQ(download(), Er_TXRETRY);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, repeated(sales_heading(1), 10), repeated(line_eot, 3)));
+}
+
+TEST_F(SendTest, TerminalGivingUpOnATextIsAnsweredWithEot) {
+    data_file("ABCDE123\r\nFGH\r\n");
+    terminal.then(ack, 2);
+    terminal.then(eot);
+
+    EXPECT_EQ(download(), Er_PEEREOT);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(2), data(1, "ABCDE123", {}), line_eot));
+}
+
+TEST_F(SendTest, SilentTerminalGetsTenEnqsThreeSecondsApartThenOneEot) {
+    data_file("ABCDE123\r\n");
+    terminal.otherwise = silence;
+
+    EXPECT_EQ(download(), Er_NORESPONSE);
+
+    EXPECT_EQ(peer.writes, sent(repeated(line_enq, 10), line_eot));
+    ASSERT_EQ(terminal.write_times.size(), 11u);
+    for (std::size_t i = 1; i < terminal.write_times.size(); ++i) {
+        EXPECT_EQ(terminal.write_times[i] - terminal.write_times[i - 1], ANSWER_WAIT_MS) << i;
+    }
+}
+
+TEST_F(SendTest, UnansweredClosingEotIsSentTenTimesAndNoMore) {
+    data_file("ABCDE123\r\n");
+    terminal.then(ack, 3);
+    terminal.otherwise = silence;
+
+    EXPECT_EQ(download(), Er_NORESPONSE);
+
+    EXPECT_EQ(peer.writes,
+              sent(line_enq, sales_heading(1), data(1, "ABCDE123", {}), repeated(line_eot, 10)));
+}
+
+TEST_F(SendTest, UnansweredTextIsAskedForWithEnqAndSentAgainOnNak) {
+    data_file("ABCDE123\r\n");
+    terminal.then(ack);
+    terminal.then(silence);     // the heading
+    terminal.then(silence, 8);  // ENQs: nine time-outs for this text so far
+    terminal.then(nak);         // ENQ: send the heading again
+    terminal.then(silence);     // the heading again: a fresh count of time-outs
+    terminal.then(silence, 8);
+    terminal.then(ack);  // ENQ: the heading was taken after all
+
+    EXPECT_EQ(download(), Er_NOERROR);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(1), repeated(line_enq, 9), sales_heading(1),
+                                repeated(line_enq, 9), data(1, "ABCDE123", {}), line_eot));
+    // The 26-byte heading waits its time on the line at 19200 baud longer than an ENQ does.
+    const auto& at = terminal.write_times;
+    EXPECT_EQ(at[2] - at[1], 3040);
+    EXPECT_EQ(at[3] - at[2], ANSWER_WAIT_MS);
+}
+
+TEST_F(SendTest, DamagedAndUnknownBytesAndStrayAnswersToEnqAreIgnored) {
+    data_file("ABCDE123\r\n");
+    terminal.then({{NAK, EOT, 'x', ACK}});          // ENQ: only the ACK counts
+    terminal.then({{ACK, NAK}, /*damaged=*/true});  // heading: the damaged ACK is not one
+
+    EXPECT_EQ(download(), Er_NOERROR);
+
+    EXPECT_EQ(peer.writes,
+              sent(line_enq, repeated(sales_heading(1), 2), data(1, "ABCDE123", {}), line_eot));
+}
+
+TEST_F(SendTest, AbortWhileWaitingDiscardsTheQueueAndSendsOneEot) {
+    data_file("ABCDE123\r\n");
+    terminal.then(ack);
+    terminal.then(silence);
+    front.on_pump = [this](RecordingFrontend&) {
+        if (peer.writes.size() == 2) {
+            abort_pressed();
+        }
+    };
+    const int flushes_before = peer.flush_tx_count;
+
+    EXPECT_EQ(download(), Er_ABORT);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(1), line_eot));
+    // Once opening the line, once for the abort, once before the EOT.
+    EXPECT_EQ(peer.flush_tx_count - flushes_before, 3);
+}
+
+TEST_F(SendTest, BinaryRecordNotEndedByCrLfEndsTheSendAfterTheRecordsBeforeIt) {
+    settings.binary_file = 1;
+    data_file("ABCDEFGH\r\nIJKLMNOPQ\r\n");
+
+    EXPECT_EQ(download(), Er_RECLEN);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(2), data(1, "ABCDEFGH", {}), line_eot));
+}
+
+TEST_F(SendTest, LayoutThatWouldOverrunTheTextIsRefusedAsAnUnbuildableHeading) {
+    data_file("ABCDE123\r\n");
+    transfer.layout.field_count = MAX_FIELDS + 1;
+
+    EXPECT_EQ(download(), Er_PATH);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, line_eot));
+}
+
+// --- sends that end before anything goes out ---
+
+struct EarlyEnd {
+    const char* what;
+    void (*prepare)(SendTest&);
+    ResultCode result;
+};
+
+class SendEndsEarly : public SendTest, public ::testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(SendEndsEarly, NothingIsSent) {
+    GetParam().prepare(*this);
+    EXPECT_EQ(download(), GetParam().result);
+    EXPECT_TRUE(peer.line.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SendEndsEarly,
+    ::testing::Values(EarlyEnd{"missing file",
+                               [](SendTest& test) {
+                                   test.data_file("x\r\n");
+                                   transfer.given_path += ".gone";
+                               },
+                               Er_FILENOTFOUND},
+                      EarlyEnd{"too many records",
+                               [](SendTest& test) { test.data_file(std::string(32768, '\n')); },
+                               Er_RECORDS},
+                      EarlyEnd{"abort while counting",
+                               [](SendTest& test) {
+                                   test.data_file("ABCDE123\r\n");
+                                   test.press_abort_at_once();
+                               },
+                               Er_PATH},
+                      EarlyEnd{"abort before the line is opened",
+                               [](SendTest& test) {
+                                   settings.binary_file =
+                                       1;  // counting a binary file does not look at Abort
+                                   test.data_file("ABCDE123\r\n");
+                                   test.press_abort_at_once();
+                               },
+                               Er_ABORT}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name) {
+            if (c == ' ') {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+// --- the trace ---
+
+TEST_F(SendTest, TraceFollowsEveryStateOfASmallSend) {
+    settings.verbose = 2;
+    data_file("ABCDE123\r\n");
+
+    EXPECT_EQ(download(), Er_NOERROR);
+
+    EXPECT_EQ(front.log, (std::vector<std::string>{
+                             "<download()",
+                             " <datlines()",
+                             " >datlines()=1",
+                             " <DS1()",
+                             " >DS1();ds=DS2",
+                             " <DS2()",
+                             " <make_hd_text()",
+                             " >make_hd_text();",
+                             "data",
+                             " >DS2();ds=DS3",
+                             " <DS3()",
+                             " <make_dt_text()",
+                             " >make_dt_text();serial_no=1",
+                             " >DS3();ds=DS4",
+                             " <DS4()",
+                             " >DS4();ds=DQ",
+                             " >download()",
+                         }));
+}
+
+TEST_F(SendTest, TraceOfAFailedSendEndsWithItsResult) {
+    settings.verbose = 2;
+    data_file("");
+    terminal.then(ack);
+    terminal.then(eot);
+
+    EXPECT_EQ(download(), Er_PEEREOT);
+
+    const std::vector<std::string> tail(front.log.end() - 5, front.log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{" >DS2();ds=DS5", " <DS5()", " >DS5();ds=DQ",
+                                              " >download()", ";er=55 "}));
+}
+
+TEST_F(SendTest, NoTraceBelowLevelTwo) {
+    data_file("ABCDE123\r\n");
+    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_TRUE(front.log.empty());
+}
+
+// --- the wait for the answer to a text ---
+
+TEST(TextTimeout, IsTheTimeOnTheLinePlusTheAnswerTime) {
+    struct Case {
+        std::uint32_t baud;
+        int length;
+        std::uint16_t ticks;
+    };
+    const Case cases[] = {
+        {19200, 131, 309}, {300, 131, 739},   {38400, 131, 306},
+        {9600, 20, 305},   {57600, 131, 305}, {115200, 131, 304},
+    };
+    for (const Case& c : cases) {
+        settings.comm.baud_rate = c.baud;
+        EXPECT_EQ(text_timeout(c.length), c.ticks) << c.baud << " baud, " << c.length << " bytes";
+    }
+    settings = ProgramSettings{};
+}
+
+}  // namespace
