@@ -38,7 +38,8 @@ void keep_newest_lines(LogCanvas& canvas, int n) {
     const int dropped = log.used_lines - n;
     release_slots(0, dropped);
     release_slots(log.used_lines, log.slot_count);
-    std::move(&log.slots[dropped], &log.slots[log.used_lines], &log.slots[0]);
+    const auto first = log.slots.begin();
+    std::move(first + dropped, first + log.used_lines, first);
     log.slot_count = static_cast<std::int16_t>(n);
     log.used_lines = static_cast<std::int16_t>(n);
     canvas.invalidate_all();
@@ -64,7 +65,7 @@ void log_add_line(LogCanvas& canvas, std::string_view text) {
     }
     if (log.used_lines >= log.slot_count) {
         canvas.scroll_up(log.line_height);
-        std::rotate(&log.slots[0], &log.slots[1], &log.slots[log.slot_count]);
+        std::rotate(log.slots.begin(), log.slots.begin() + 1, log.slots.begin() + log.slot_count);
         log.used_lines = static_cast<std::int16_t>(log.slot_count - 1);
     }
     LogLineBuffer& line = *log.slots[log.used_lines];
