@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A settings file in the profile format: "[Section]" headers and "key=value" lines. It is held as
+// the lines the user wrote, so that a save changes only the keys the program sets and every other
+// line, comment and blank stays as it was and where it was. Sections and keys match without
+// regard to case; blanks around keys and values do not count.
+struct Profile {
+    std::vector<std::string> lines;  // as stored, without the LF (the CR of a CR LF stays)
+    bool crlf = true;                // the line end that new lines get
+    bool final_line_end = true;      // whether the last line had its line end
+};
+
+Profile profile_parse(std::string_view bytes);
+std::string profile_bytes(const Profile& profile);
+
+// A file that is missing or cannot be read gives an empty profile: every key takes its default.
+Profile profile_load(const std::string& path);
+// Writes a temporary file beside the settings file and renames it over the old one, so that a
+// failed save never leaves a truncated file; missing parent folders are created. False when the
+// file could not be written (the old one is then untouched).
+bool profile_save(const Profile& profile, const std::string& path);
+
+// The leading decimal number of the value, an optional minus sign before it; 0 when the value
+// does not start with one. The default only when the section or the key is missing. The number
+// wraps around modulo 2^32, as the platform's own profile reader does.
+std::int32_t profile_get_int(const Profile& profile, std::string_view section, std::string_view key,
+                             std::int32_t default_value);
+// The value cut to its first max_length characters; the default (not cut) when the section or
+// the key is missing.
+std::string profile_get_string(const Profile& profile, std::string_view section,
+                               std::string_view key, std::string_view default_value,
+                               std::size_t max_length);
+// Rewrites the key in place, or adds it at the end of its section, or adds the section at the end
+// of the file. False, and nothing changed, for a value that holds a line end.
+bool profile_set_string(Profile& profile, std::string_view section, std::string_view key,
+                        std::string_view value);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Replaces the file's contents as one step: the bytes go into a temporary file in the same folder,
+// which is renamed over the old file only once it is complete and on the disk. On failure the old
+// file stays as it was and the temporary file is removed. Missing parent folders are created; a
+// symbolic link keeps pointing at the file it named.
+bool replace_file(const std::string& path, std::string_view bytes);
