@@ -6,8 +6,8 @@
 
 // The serial line and protocol options, loaded whole or not at all.
 struct CommSettings {
-    std::int16_t port_index = 0;     // 0..3 for COM1..COM4
-    std::uint32_t baud_rate = 19200; // wider than 16 bits so that 57600 and 115200 fit
+    std::int16_t port_index = 0;      // 0..3 for COM1..COM4
+    std::uint32_t baud_rate = 19200;  // wider than 16 bits so that 57600 and 115200 fit
     std::int16_t eight_data_bits = 1;
     std::int16_t parity = 0;  // 0 none, 1 odd, 2 even
     std::int16_t two_stop_bits = 0;
@@ -24,6 +24,10 @@ struct WindowPlacement {
 
 inline constexpr int PORT_COUNT = 4;
 
+// What COM1..COM4 mean on this machine until the settings file says otherwise.
+inline const std::array<std::string, PORT_COUNT> default_port_devices = {
+    "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+
 // Everything the settings file holds, as the running program uses it.
 struct ProgramSettings {
     CommSettings comm;
@@ -32,11 +36,12 @@ struct ProgramSettings {
     std::uint16_t verbose = 0;
     WindowPlacement window_placement;
     // The device each of COM1..COM4 means on this machine (section "Ports").
-    std::array<std::string, PORT_COUNT> port_devices = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
-                                                        "/dev/ttyS3"};
+    std::array<std::string, PORT_COUNT> port_devices = default_port_devices;
 };
 
 extern ProgramSettings settings;
 
 // Trace lines are written only at trace level 2.
-inline bool tracing() { return settings.verbose == 2; }
+inline bool tracing() {
+    return settings.verbose == 2;
+}
