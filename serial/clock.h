@@ -7,7 +7,7 @@
 using Millis = std::int64_t;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual Millis now() = 0;
 };

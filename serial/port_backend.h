@@ -15,11 +15,12 @@ inline constexpr std::uint16_t CE_BREAK = 0x0010;
 // One operating system's serial device (or the in-memory pair of the tests). The port layer
 // (port.h) keeps the protocol's contract on top of it.
 class PortBackend {
-public:
+  public:
     virtual ~PortBackend() = default;
 
     // Opens the device exclusively. false: missing, busy or denied.
-    virtual bool open(const std::string& device, std::uint16_t rx_queue, std::uint16_t tx_queue) = 0;
+    virtual bool open(const std::string& device, std::uint16_t rx_queue,
+                      std::uint16_t tx_queue) = 0;
     // Applies a configuration text such as "COM1:19200,n,8,1" and reads it back.
     // false: the text or the device refused it.
     virtual bool configure(std::string_view config_text) = 0;

@@ -1,0 +1,162 @@
+#include "port.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "settings/settings.h"
+
+PortState port;
+
+namespace {
+
+// Overrun, parity and framing: the errors that mark the next byte handed out.
+constexpr std::uint16_t MARKING_ERRORS = CE_OVERRUN | CE_RXPARITY | CE_FRAME;
+constexpr std::int16_t NO_PORT = -1;
+constexpr std::size_t CONFIG_TEXT_SIZE = 32;  // "COM4:115200,n,8,1" and room to spare
+
+PortBackend* installed_backend = nullptr;
+
+PortBackend& backend() {
+    if (installed_backend != nullptr) {
+        return *installed_backend;
+    }
+    static const std::unique_ptr<PortBackend> system_port = make_system_port();
+    return *system_port;
+}
+
+bool is_open() {
+    return port.com_id >= 0;
+}
+
+char parity_char(std::int16_t parity) {
+    switch (parity) {
+        case 1:
+            return 'o';
+        case 2:
+            return 'e';
+        default:
+            return 'n';
+    }
+}
+
+}  // namespace
+
+void set_port_backend(PortBackend* backend) {
+    installed_backend = backend;
+}
+
+ResultCode com_open() {
+    // A second open would leave the first one's device held until the program ends.
+    com_close();
+    port.com_line_error = 0;
+    port.com_id = NO_PORT;
+    const std::int16_t index = settings.comm.port_index;
+    if (index < 0 || index >= PORT_COUNT) {
+        return Er_PORT;
+    }
+    if (!backend().open(settings.port_devices[index], RX_QUEUE_SIZE, TX_QUEUE_SIZE)) {
+        return Er_PORT;
+    }
+    port.com_id = index;
+    const ResultCode configured = com_configure();
+    if (configured != Er_NOERROR) {
+        com_close();
+        return configured;
+    }
+    return Er_NOERROR;
+}
+
+ResultCode com_configure() {
+    if (!is_open()) {
+        return Er_OPTION;
+    }
+    const CommSettings& comm = settings.comm;
+    char text[CONFIG_TEXT_SIZE];
+    std::snprintf(text, sizeof text, "COM%u:%u,%c,%c,%c",
+                  static_cast<unsigned>(comm.port_index + 1), static_cast<unsigned>(comm.baud_rate),
+                  parity_char(comm.parity), comm.eight_data_bits != 0 ? '8' : '7',
+                  comm.two_stop_bits != 0 ? '2' : '1');
+    return backend().configure(text) ? Er_NOERROR : Er_OPTION;
+}
+
+void com_close() {
+    if (!is_open()) {
+        return;
+    }
+    com_flush_tx();
+    backend().close();
+    port.com_id = NO_PORT;
+}
+
+int com_flush_tx() {
+    if (!is_open()) {
+        return -1;
+    }
+    backend().flush_tx();
+    return 0;
+}
+
+int com_flush_rx() {
+    if (!is_open()) {
+        return -1;
+    }
+    backend().flush_rx();
+    return 0;
+}
+
+int com_write(std::uint16_t length, const std::uint8_t* bytes) {
+    if (!is_open()) {
+        return -1;
+    }
+    // An answer is sent only once the peer waits for it, so whatever is still unread belongs to
+    // an earlier exchange.
+    com_flush_rx();
+    const int queued = backend().write(bytes, length);
+    if (queued >= 0) {
+        return queued;
+    }
+    std::uint16_t ignored;
+    backend().status(&ignored);
+    return -1;
+}
+
+std::int16_t com_getc() {
+    if (!is_open()) {
+        return -1;
+    }
+    std::uint8_t byte = 0;
+    const int got = backend().read_byte(byte);
+    if (got == 0) {
+        return -1;
+    }
+    if (got > 0 && port.com_line_error == 0) {
+        return byte;
+    }
+    if (got < 0) {
+        backend().status(nullptr);
+    }
+    port.com_line_error = 0;
+    // The high byte all ones, the low byte the byte read.
+    return static_cast<std::int16_t>(byte - 256);
+}
+
+std::uint16_t com_pending() {
+    std::uint16_t pending = 0;
+    if (is_open()) {
+        port.com_line_error = backend().status(&pending) & MARKING_ERRORS;
+    }
+    if (pending == 0) {
+        port.polled_empty = true;
+    }
+    return pending;
+}
+
+bool com_take_polled_empty() {
+    const bool empty = port.polled_empty;
+    port.polled_empty = false;
+    return empty;
+}
+
+int com_wait_fd() {
+    return is_open() ? backend().wait_fd() : -1;
+}

@@ -1,0 +1,394 @@
+// The serial device on POSIX systems: termios over a device path (a UART, a USB adapter or a
+// pseudo-terminal's slave side), read without blocking and watched with poll.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <string_view>
+
+#include "line_settings.h"
+#include "mark_decoder.h"
+#include "port_backend.h"
+
+#ifdef TIOCGICOUNT
+#include <linux/serial.h>
+#endif
+
+namespace {
+
+struct BaudEntry {
+    std::uint32_t rate;
+    speed_t speed;
+};
+
+constexpr BaudEntry BAUD_RATES[] = {
+    {300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
+#ifdef B7200
+    {7200, B7200},
+#endif
+    {4800, B4800},   {9600, B9600},
+#ifdef B14400
+    {14400, B14400},
+#endif
+    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+};
+
+#ifdef CRTSCTS
+constexpr tcflag_t HARDWARE_FLOW = CRTSCTS;
+#else
+constexpr tcflag_t HARDWARE_FLOW = 0;
+#endif
+
+// The fields configure() sets, and so the fields it reads back.
+constexpr tcflag_t IFLAG_SET = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                               IXOFF | IXANY | INPCK | IGNPAR;
+constexpr tcflag_t OFLAG_SET = OPOST;
+constexpr tcflag_t LFLAG_SET = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+constexpr tcflag_t CFLAG_CHARACTER = CSIZE | PARENB | PARODD;
+constexpr tcflag_t CFLAG_SET = CFLAG_CHARACTER | CSTOPB | CLOCAL | CREAD | HARDWARE_FLOW;
+
+// A write waits for a stuck device at most this long on top of the time the bytes take on the
+// line, so that a wedged adapter ends in a missing answer instead of a hang.
+constexpr long WRITE_MARGIN_MS = 2000;
+constexpr std::size_t READ_CHUNK = 256;
+constexpr std::string_view PSEUDO_TERMINAL_DIR = "/dev/pts/";
+
+bool find_speed(std::uint32_t rate, speed_t& speed) {
+    for (const BaudEntry& entry : BAUD_RATES) {
+        if (entry.rate == rate) {
+            speed = entry.speed;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A pseudo-terminal carries bytes, not characters on a line: the kernel keeps it at eight bits
+// without parity whatever is asked, which must not count as a refused setting.
+bool is_pseudo_terminal(int fd) {
+    const char* name = ttyname(fd);
+    return name != nullptr && std::string_view(name).starts_with(PSEUDO_TERMINAL_DIR);
+}
+
+bool same_settings(const termios& wanted, const termios& got, bool pseudo_terminal) {
+    const tcflag_t cflag_checked = pseudo_terminal ? CFLAG_SET & ~CFLAG_CHARACTER : CFLAG_SET;
+    return (wanted.c_iflag & IFLAG_SET) == (got.c_iflag & IFLAG_SET) &&
+           (wanted.c_oflag & OFLAG_SET) == (got.c_oflag & OFLAG_SET) &&
+           (wanted.c_lflag & LFLAG_SET) == (got.c_lflag & LFLAG_SET) &&
+           (wanted.c_cflag & cflag_checked) == (got.c_cflag & cflag_checked) &&
+           wanted.c_cc[VMIN] == got.c_cc[VMIN] && wanted.c_cc[VTIME] == got.c_cc[VTIME] &&
+           cfgetispeed(&wanted) == cfgetispeed(&got) && cfgetospeed(&wanted) == cfgetospeed(&got);
+}
+
+void make_raw(termios& t, const LineSettings& line) {
+    t.c_iflag &= ~IFLAG_SET;
+    // A break would otherwise come in as a 0x00 byte in the middle of a text.
+    t.c_iflag |= IGNBRK;
+    if (line.parity != 'n') {
+        t.c_iflag |= INPCK | PARMRK;
+    }
+    t.c_oflag &= ~OFLAG_SET;
+    t.c_lflag &= ~LFLAG_SET;
+    t.c_cflag &= ~CFLAG_SET;
+    t.c_cflag |= CLOCAL | CREAD | (line.data_bits == 7 ? CS7 : CS8);
+    if (line.parity != 'n') {
+        t.c_cflag |= PARENB | (line.parity == 'o' ? PARODD : 0);
+    }
+    if (line.stop_bits == 2) {
+        t.c_cflag |= CSTOPB;
+    }
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+}
+
+// The error counters of the UART driver, where the system keeps them: they tell overruns, which
+// the in-band marking does not show, and frame from parity errors.
+#ifdef TIOCGICOUNT
+struct ErrorCounts {
+    int frame = 0;
+    int parity = 0;
+    int overrun = 0;
+};
+
+bool read_error_counts(int fd, ErrorCounts& counts) {
+    serial_icounter_struct icount{};
+    if (ioctl(fd, TIOCGICOUNT, &icount) != 0) {
+        return false;
+    }
+    counts = {icount.frame, icount.parity, icount.overrun + icount.buf_overrun};
+    return true;
+}
+
+std::uint16_t error_bits_between(const ErrorCounts& before, const ErrorCounts& after) {
+    std::uint16_t bits = 0;
+    if (after.frame != before.frame) {
+        bits |= CE_FRAME;
+    }
+    if (after.parity != before.parity) {
+        bits |= CE_RXPARITY;
+    }
+    if (after.overrun != before.overrun) {
+        bits |= CE_OVERRUN;
+    }
+    return bits;
+}
+#else
+struct ErrorCounts {};
+bool read_error_counts(int, ErrorCounts&) {
+    return false;
+}
+std::uint16_t error_bits_between(const ErrorCounts&, const ErrorCounts&) {
+    return 0;
+}
+#endif
+
+class PosixPort : public PortBackend {
+  public:
+    ~PosixPort() override { close(); }
+
+    bool open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) override {
+        close();
+        fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0) {
+            return false;
+        }
+        // Both locks: flock keeps out the programs that cooperate (and root, whom TIOCEXCL does
+        // not stop); TIOCEXCL keeps out every other program that opens the device.
+        if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            release();
+            return false;
+        }
+        if (tcgetattr(fd_, &saved_) != 0 || ioctl(fd_, TIOCEXCL) != 0) {
+            release();
+            return false;
+        }
+        exclusive_ = true;
+        gone_ = false;
+        rx_limit_ = rx_queue;
+        received_.clear();
+        decoder_ = {};
+        errors_ = 0;
+        marking_ = false;
+        have_counts_ = read_error_counts(fd_, counts_);
+        return true;
+    }
+
+    bool configure(std::string_view config_text) override {
+        LineSettings line;
+        speed_t speed;
+        if (!usable() || !parse_line_settings(config_text, line) ||
+            !find_speed(line.baud_rate, speed)) {
+            return false;
+        }
+        termios wanted;
+        if (tcgetattr(fd_, &wanted) != 0) {
+            return false;
+        }
+        make_raw(wanted, line);
+        if (cfsetispeed(&wanted, speed) != 0 || cfsetospeed(&wanted, speed) != 0) {
+            return false;
+        }
+        // tcsetattr succeeds when any part of the request was applied: only the read-back
+        // tells whether the device took all of it.
+        termios got;
+        if (tcsetattr(fd_, TCSANOW, &wanted) != 0 || tcgetattr(fd_, &got) != 0 ||
+            !same_settings(wanted, got, is_pseudo_terminal(fd_))) {
+            return false;
+        }
+        marking_ = (got.c_iflag & PARMRK) != 0;
+        baud_rate_ = line.baud_rate;
+        return true;
+    }
+
+    void flush_tx() override {
+        if (usable()) {
+            tcflush(fd_, TCOFLUSH);
+        }
+    }
+
+    void flush_rx() override {
+        if (usable()) {
+            tcflush(fd_, TCIFLUSH);
+        }
+        received_.clear();
+        decoder_ = {};
+    }
+
+    int write(const std::uint8_t* bytes, std::uint16_t length) override {
+        if (!usable()) {
+            return -1;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + write_allowance(length);
+        std::uint16_t sent = 0;
+        while (sent < length) {
+            const ssize_t written = ::write(fd_, bytes + sent, length - sent);
+            if (written > 0) {
+                sent = static_cast<std::uint16_t>(sent + written);
+                continue;
+            }
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                mark_gone();
+                return -1;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            pollfd watch{fd_, POLLOUT, 0};
+            const int ready = poll(&watch, 1, static_cast<int>(left.count()));
+            if (ready > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                mark_gone();
+                return -1;
+            }
+        }
+        return sent;
+    }
+
+    int read_byte(std::uint8_t& byte) override {
+        if (received_.empty()) {
+            fill();
+        }
+        if (received_.empty()) {
+            return 0;
+        }
+        byte = received_.front();
+        received_.pop_front();
+        return 1;
+    }
+
+    std::uint16_t status(std::uint16_t* pending) override {
+        fill();
+        std::uint16_t word = errors_;
+        errors_ = 0;
+        ErrorCounts now;
+        if (have_counts_ && usable() && read_error_counts(fd_, now)) {
+            word |= error_bits_between(counts_, now);
+            counts_ = now;
+        }
+        if (pending != nullptr) {
+            std::size_t count = received_.size();
+            int in_device = 0;
+            if (usable() && ioctl(fd_, FIONREAD, &in_device) == 0 && in_device > 0) {
+                count += static_cast<std::size_t>(in_device);
+            }
+            *pending = static_cast<std::uint16_t>(count > 0xFFFF ? 0xFFFF : count);
+        }
+        return word;
+    }
+
+    void close() override {
+        if (fd_ < 0) {
+            return;
+        }
+        if (!gone_) {
+            tcsetattr(fd_, TCSANOW, &saved_);
+        }
+        release();
+    }
+
+    int wait_fd() const override { return usable() ? fd_ : -1; }
+
+  private:
+    bool usable() const { return fd_ >= 0 && !gone_; }
+
+    // The exclusive flag belongs to the device, not to our descriptor: while another descriptor
+    // stays open (the simulated terminal keeps one of a pseudo-terminal's slave) it would outlive
+    // our close and refuse the next open. Closing the descriptor drops the flock.
+    void release() {
+        if (exclusive_) {
+            ioctl(fd_, TIOCNXCL);
+        }
+        ::close(fd_);
+        fd_ = -1;
+        exclusive_ = false;
+        received_.clear();
+    }
+
+    // A device that vanished (an adapter pulled out, the far side of a pseudo-terminal closed)
+    // stays readable for ever; from here on it is silent, so that the waits sleep until their
+    // deadline instead of spinning on it.
+    void mark_gone() {
+        gone_ = true;
+        received_.clear();
+        decoder_ = {};
+    }
+
+    std::chrono::milliseconds write_allowance(std::uint16_t length) const {
+        const long bits = static_cast<long>(length) * 10;
+        const long line_ms = baud_rate_ > 0 ? bits * 1000 / static_cast<long>(baud_rate_) : 0;
+        return std::chrono::milliseconds(line_ms + WRITE_MARGIN_MS);
+    }
+
+    // Moves what the device has into the receive buffer, up to the receive queue's size.
+    void fill() {
+        while (usable() && received_.size() < rx_limit_) {
+            pollfd watch{fd_, POLLIN, 0};
+            const int ready = poll(&watch, 1, 0);
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            if (ready < 0 || (watch.revents & (POLLERR | POLLNVAL)) != 0) {
+                mark_gone();
+                return;
+            }
+            if ((watch.revents & POLLIN) == 0) {
+                if ((watch.revents & POLLHUP) != 0) {
+                    mark_gone();
+                }
+                return;
+            }
+            std::uint8_t chunk[READ_CHUNK];
+            const std::size_t room = rx_limit_ - received_.size();
+            const ssize_t got = ::read(fd_, chunk, room < sizeof chunk ? room : sizeof chunk);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return;
+            }
+            // Nothing from a descriptor that poll called readable: the device hung up.
+            if (got <= 0) {
+                mark_gone();
+                return;
+            }
+            take(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    void take(const std::uint8_t* bytes, std::size_t count) {
+        if (!marking_) {
+            received_.insert(received_.end(), bytes, bytes + count);
+            return;
+        }
+        // The marking does not say which error it was; parity is what the device checks for.
+        if (decode_marked(decoder_, bytes, count, received_)) {
+            errors_ |= CE_RXPARITY;
+        }
+    }
+
+    int fd_ = -1;
+    bool exclusive_ = false;
+    bool gone_ = false;
+    termios saved_{};
+    std::uint32_t baud_rate_ = 0;
+    std::size_t rx_limit_ = 0;
+    std::deque<std::uint8_t> received_;
+    MarkDecoder decoder_;
+    bool marking_ = false;
+    std::uint16_t errors_ = 0;
+    bool have_counts_ = false;
+    ErrorCounts counts_{};
+};
+
+}  // namespace
+
+std::unique_ptr<PortBackend> make_system_port() {
+    return std::make_unique<PosixPort>();
+}

@@ -1,0 +1,95 @@
+#include "memory_port.h"
+
+#include <algorithm>
+#include <limits>
+
+void MemoryPort::deliver(const Bytes& bytes, Millis delay_ms) {
+    for (const std::uint8_t byte : bytes) {
+        deliver_damaged(byte, 0, delay_ms);
+    }
+}
+
+void MemoryPort::deliver_damaged(std::uint8_t byte, std::uint16_t error, Millis delay_ms) {
+    const Millis at = clock_.now() + delay_ms;
+    // Bytes delivered later with a shorter delay still come after those already due earlier.
+    const auto after = std::upper_bound(scheduled_.begin(), scheduled_.end(), at,
+                                        [](Millis t, const Arrival& a) { return t < a.at; });
+    scheduled_.insert(after, Arrival{at, byte, error});
+}
+
+Millis MemoryPort::next_arrival() const {
+    return scheduled_.empty() ? -1 : scheduled_.front().at;
+}
+
+bool MemoryPort::open(const std::string& device, std::uint16_t, std::uint16_t) {
+    if (open_fails) {
+        return false;
+    }
+    opened_device = device;
+    is_open = true;
+    return true;
+}
+
+bool MemoryPort::configure(std::string_view config_text) {
+    if (configure_fails) {
+        return false;
+    }
+    configurations.emplace_back(config_text);
+    return true;
+}
+
+void MemoryPort::flush_tx() {
+    ++flush_tx_count;
+}
+
+void MemoryPort::flush_rx() {
+    ++flush_rx_count;
+    take_arrived();
+    queue_.clear();
+}
+
+int MemoryPort::write(const std::uint8_t* bytes, std::uint16_t length) {
+    const Bytes written(bytes, bytes + length);
+    line.insert(line.end(), written.begin(), written.end());
+    writes.push_back(written);
+    if (on_write) {
+        on_write(*this, written);
+    }
+    return length;
+}
+
+int MemoryPort::read_byte(std::uint8_t& byte) {
+    take_arrived();
+    if (queue_.empty()) {
+        return 0;
+    }
+    byte = queue_.front().byte;
+    queue_.pop_front();
+    return 1;
+}
+
+std::uint16_t MemoryPort::status(std::uint16_t* pending) {
+    take_arrived();
+    const std::uint16_t word = error_word_;
+    error_word_ = 0;
+    if (pending != nullptr) {
+        *pending = static_cast<std::uint16_t>(
+            std::min<std::size_t>(queue_.size(), std::numeric_limits<std::uint16_t>::max()));
+    }
+    return word;
+}
+
+void MemoryPort::close() {
+    is_open = false;
+    queue_.clear();
+}
+
+void MemoryPort::take_arrived() {
+    const Millis now = clock_.now();
+    while (!scheduled_.empty() && scheduled_.front().at <= now) {
+        const Arrival& arrival = scheduled_.front();
+        error_word_ |= arrival.error;
+        queue_.push_back(arrival);
+        scheduled_.pop_front();
+    }
+}
