@@ -7,6 +7,7 @@
 #include "line_options.h"
 #include "serial/device_list.h"
 #include "settings/settings.h"
+#include "settings/com_param.h"
 #include "settings/settings_file.h"
 
 namespace {

@@ -63,7 +63,7 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
 std::string load_settings_with(const LineOverrides& overrides) {
     const std::string path =
         overrides.settings_file.value_or(default_settings_path(executable_dir()));
-    load_settings_at_start(path);
+    load_settings(path);
 
     CommSettings& comm = settings.comm;
     if (overrides.port) {
