@@ -5,6 +5,8 @@
 
 namespace {
 
+// Comments, empty lines and lines without a keyword lead every state back to itself, so the reader
+// need not tell them apart.
 enum class LineKind { ignored, field_list, file };
 
 struct FldLine {

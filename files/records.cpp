@@ -14,7 +14,6 @@ bool rec_too_long = false;
 
 namespace {
 
-constexpr std::int32_t COUNT_FAILED = MAX_RECORDS + 1;
 constexpr std::uint16_t COUNT_GUARD_TICKS = 1500;  // 15 s before the length estimate takes over
 constexpr int LINES_PER_PUMP = 100;
 constexpr std::uint8_t PROGRAM_FILL = '0';
@@ -33,7 +32,7 @@ LineCount count_lines(DosFile& file) {
     int pump_countdown = 0;
     char line[COUNT_LINE_SIZE];
     while (timer.timer_expired == 0) {
-        if (lines.count > COUNT_FAILED) {
+        if (lines.count > TOO_MANY_RECORDS) {
             lines.finished = true;
             break;
         }
@@ -140,7 +139,7 @@ std::int32_t datlines(DosFile& file) {
     }
     if (!good) {
         trace(" >datelines()=error");
-        return COUNT_FAILED;
+        return TOO_MANY_RECORDS;
     }
     trace(" >datlines()=%ld", static_cast<long>(count));
     return count;

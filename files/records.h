@@ -5,6 +5,8 @@
 #include "dos_file.h"
 
 inline constexpr std::int32_t MAX_RECORDS = 32767;
+// The count of a text file with too many lines, or one that could not be read to its end.
+inline constexpr std::int32_t TOO_MANY_RECORDS = MAX_RECORDS + 1;
 inline constexpr int COUNT_LINE_SIZE = 789;  // one read of up to 788 characters and its zero
 
 // Set by read_record when a binary data-file record is not followed by CR LF.

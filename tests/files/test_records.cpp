@@ -70,8 +70,8 @@ TEST_F(RecordsTest, CountsRecordsAndRewinds) {
         {"binary two bytes more", lines(10, std::string(128, 'p') + "\r\n") + "ab", true, 128, 11},
         {"binary one byte", "p", true, 128, 0},
         {"32767 lines", lines(32767, "x\n"), false, 1, 32767},
-        {"32768 lines", lines(32768, "x\n"), false, 1, MAX_RECORDS + 1},
-        {"40000 lines", lines(40000, "x\n"), false, 1, MAX_RECORDS + 1},
+        {"32768 lines", lines(32768, "x\n"), false, 1, TOO_MANY_RECORDS},
+        {"40000 lines", lines(40000, "x\n"), false, 1, TOO_MANY_RECORDS},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.name);
