@@ -65,6 +65,10 @@ struct SlotCountCase {
     int slots;
 };
 
+void PrintTo(const SlotCountCase& c, std::ostream* out) {
+    *out << c.client_height << " pixels";
+}
+
 class LogCreateTest : public MessageLogTest, public ::testing::WithParamInterface<SlotCountCase> {};
 
 TEST_P(LogCreateTest, MakesOneEmptySlotPerWholeLineUpToTheLimit) {
@@ -170,6 +174,10 @@ struct ShrinkCase {
     std::vector<std::string> kept;
     bool repainted;
 };
+
+void PrintTo(const ShrinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LogShrinkTest : public MessageLogTest, public ::testing::WithParamInterface<ShrinkCase> {};
 

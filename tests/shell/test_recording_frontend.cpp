@@ -16,6 +16,10 @@ struct WaitCase {
     int waits;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RecordingFrontendWaitTest : public ::testing::TestWithParam<WaitCase> {
   protected:
     VirtualClock clock;

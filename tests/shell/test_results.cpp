@@ -13,6 +13,10 @@ struct LineCase {
     const char* line;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.code;
+}
+
 const LineCase line_cases[] = {
     {0, "Communication Normal End."},
     {1, " 1 : Designated file not found."},
