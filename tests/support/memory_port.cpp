@@ -79,6 +79,7 @@ std::uint16_t MemoryPort::status(std::uint16_t* pending) {
     return word;
 }
 
+// A closed device loses what it had received; bytes still on the line arrive after the next open.
 void MemoryPort::close() {
     is_open = false;
     queue_.clear();
