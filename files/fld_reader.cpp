@@ -8,8 +8,6 @@ FldReader fld_reader;
 
 namespace {
 
-constexpr const char* FLD_EXT = ".FLD";
-
 ResultCode settle_record_len() {
     FieldLayout& layout = transfer.layout;
     if (transfer.file_kind != KIND_DATA) {

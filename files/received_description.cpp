@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr const char* FLD_EXT = ".FLD";
 constexpr const char* CREATED_BY_LINE = "* created by Ostrelkit   V1.01\n";
 constexpr const char* NOTICE_LINE =
     "* field definitions of a received file, (C) the Ostrel authors\n";

@@ -20,6 +20,9 @@ enum FileKind : std::uint16_t {
     KIND_FN3 = 3,
 };
 
+// The extension of the field definition file beside a data file.
+inline constexpr const char* FLD_EXT = ".FLD";
+
 inline constexpr int MAX_FIELDS = 16;
 inline constexpr int MAX_FIELD_LEN = 254;
 // A data file's field lengths and their number add up to at most this.
