@@ -1,0 +1,41 @@
+#include "receive_buffer.h"
+
+#include "frames.h"
+#include "serial/port.h"
+#include "shell/trace.h"
+#include "shell/transfer_progress.h"
+
+ReceiveSide receive;
+
+void store_byte(std::uint8_t byte) {
+    if (receive.rcv_pos <= receive.rcv_limit) {
+        receive.rcv_buffer[receive.rcv_pos++] = byte;
+    } else {
+        receive.rcv_overflow = 1;
+    }
+}
+
+std::uint16_t ack_eot(std::uint8_t byte, std::uint16_t next) {
+    const char* next_name = receive_state_names[next];
+    if (byte == ACK) {
+        trace(" #ack_eot(ACK,%s)", next_name);
+    } else if (byte == EOT) {
+        trace(" #ack_eot(cEOT,%s)", next_name);
+    } else {
+        trace(" #ack_eot(0x%02x,%s)?", static_cast<unsigned>(byte), next_name);
+    }
+    com_write(1, &byte);
+    receive.c_nakt = 0;
+    return next;
+}
+
+std::uint16_t nak(std::uint16_t next, std::uint16_t limit, ResultCode& result) {
+    trace(" #nak(%s);c_nakt=%d", receive_state_names[limit], static_cast<int>(receive.c_nakt));
+    com_write(1, &NAK);
+    if (++receive.c_nakt < NAK_LIMIT) {
+        result = Er_NOERROR;
+        return next;
+    }
+    result = Er_RXRETRY;
+    return limit;
+}

@@ -1,0 +1,36 @@
+#include "receive_disk_space.h"
+
+#include <limits>
+
+#include "files/dos_file.h"
+#include "shell/trace.h"
+
+FreeSpaceQuery free_space_query = free_space;
+
+namespace {
+
+bool is_drive_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+std::int64_t diskfree(const TransferPaths& paths) {
+    const std::string& drive = paths.drive;
+    if (drive.empty()) {
+        trace(" <diskfree(\\)");
+    } else {
+        trace(" <diskfree(%c:\\)", drive[0]);
+        if (!is_drive_letter(drive[0])) {
+            return -1;
+        }
+    }
+    const std::optional<std::uint64_t> free = free_space_query(drive + paths.dir);
+    if (!free) {
+        return -1;
+    }
+    constexpr std::uint64_t most = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t bytes = static_cast<std::int64_t>(*free < most ? *free : most);
+    trace(" >diskfree()=%lld", static_cast<long long>(bytes));
+    return bytes;
+}
