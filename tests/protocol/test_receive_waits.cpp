@@ -1,0 +1,140 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "protocol/frames.h"
+#include "protocol/receive_buffer.h"
+#include "protocol/receive_driver.h"
+#include "serial/timer.h"
+#include "shell/transfer_progress.h"
+#include "tests/protocol/receive_terminal.h"
+
+using namespace receive_terminal;
+
+namespace {
+
+const Bytes ENQ_ = {ENQ};
+
+// A terminal that falls silent while the PC waits in the given state.
+struct StopCase {
+    const char* title;
+    std::uint16_t state;
+    std::vector<Burst> script;
+    Bytes answers;           // what the PC sent before it waited in vain
+    ResultCode error_first;  // the error that led to the wait, if any
+};
+
+// The texts take the BCC from the settings, so they are built once the settings exist.
+std::vector<StopCase> stop_cases() {
+    const Bytes one_record = heading(
+        "DATA.TXT    "
+        "00001"
+        "01"
+        "03");
+    const Bytes heading_without_bcc(one_record.begin(), one_record.end() - 1);
+    const Bytes text = data_text("00001ABC");
+    return {
+        {"US1", US1, {}, {}, Er_NOERROR},
+        {"US2", US2, {{ENQ_}}, {ACK}, Er_NOERROR},
+        {"US3", US3, {{ENQ_}, {Bytes{0x01} + bytes_of("DATA")}}, {ACK}, Er_NOERROR},
+        {"US4", US4, {{ENQ_}, {heading_without_bcc}}, {ACK}, Er_NOERROR},
+        {"US5",
+         US5,
+         {{ENQ_},
+          {heading("DATA.TXT    "
+                   "00002"
+                   "01"
+                   "03")}},
+         {ACK, ACK},
+         Er_NOERROR},
+        {"US6",
+         US6,
+         {{ENQ_},
+          {heading("DATA.TXT    "
+                   "00002"
+                   "01"
+                   "03")},
+          {Bytes{0x02} + bytes_of("00001A")}},
+         {ACK, ACK},
+         Er_NOERROR},
+        {"US7",
+         US7,
+         {{ENQ_}, {one_record}, {Bytes{0x02} + bytes_of("00001A")}},
+         {ACK, ACK},
+         Er_NOERROR},
+        {"US8",
+         US8,
+         {{ENQ_}, {one_record}, {Bytes(text.begin(), text.end() - 1)}},
+         {ACK, ACK},
+         Er_NOERROR},
+        {"US9",
+         US9,
+         {{ENQ_},
+          {heading("DATA.TXT    "
+                   "00000"
+                   "01"
+                   "03")}},
+         {ACK, ACK},
+         Er_NOERROR},
+        {"US10",
+         US10,
+         {{ENQ_},
+          {heading("-BAD        "
+                   "00000"
+                   "01"
+                   "03")}},
+         {ACK, EOT},
+         Er_HEADING},
+    };
+}
+
+class ReceiveStop : public ReceiveFixture, public ::testing::WithParamInterface<StopCase> {
+  protected:
+    void SetUp() override {
+        ReceiveFixture::SetUp();
+        dir.write("DATA.TXT", "an older file");
+        before = dir.snapshot();
+        play(peer, GetParam().script);
+    }
+
+    std::map<std::string, std::string> before;
+};
+
+TEST_P(ReceiveStop, SilenceEndsWithEotAfterTheTimeOut) {
+    const StopCase& c = GetParam();
+    const Millis start = clock.now();
+    const ResultCode result = upload();
+    EXPECT_EQ(result, c.error_first != Er_NOERROR ? c.error_first : Er_COMM);
+    Bytes expected = c.answers;
+    expected.push_back(EOT);
+    EXPECT_EQ(peer.line, expected);
+    EXPECT_GE(clock.now() - start, Millis{RECEIVE_WAIT_TICKS} * 10);
+    EXPECT_EQ(dir.snapshot(), before);
+}
+
+TEST_P(ReceiveStop, AbortEndsTheReceive) {
+    const StopCase& c = GetParam();
+    // A real front end ends its wait as soon as Abort is pressed; a byte on its way keeps this one
+    // from waiting until the time-out, which would end the state as well.
+    front.on_pump = [this, state = c.state](RecordingFrontend&) {
+        if (receive.us == state && progress.abort_request == 0) {
+            abort_pressed();
+            peer.deliver({'x'}, 1000);
+        }
+    };
+    const int flushes_before = peer.flush_tx_count;
+    EXPECT_EQ(upload(), Er_ABORT);
+    Bytes expected = c.answers;
+    const bool terminal_still_sending = c.state <= US8;
+    if (terminal_still_sending) {
+        expected.push_back(EOT);
+    }
+    EXPECT_EQ(peer.line, expected);
+    EXPECT_EQ(peer.flush_tx_count - flushes_before, terminal_still_sending ? 1 : 0);
+    EXPECT_EQ(dir.snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ReceiveStop, ::testing::ValuesIn(stop_cases()),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+}  // namespace
