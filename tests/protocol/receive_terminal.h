@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,15 @@ struct Burst {
     Bytes bytes;
     int damaged_at = -1;
 };
+
+// The fields of a text, written apart for the reader.
+inline std::string fields(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
 
 inline Bytes bytes_of(std::string_view text) {
     return Bytes(text.begin(), text.end());

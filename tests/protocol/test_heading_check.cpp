@@ -57,10 +57,7 @@ struct NameCase {
     std::string name_field;  // 12 characters
     ResultCode result;
     std::string stored_as;  // the file the accepted heading created
-    std::string after_name =
-        "00000"
-        "01"
-        "10";  // no records, one field of 10 bytes
+    std::string after_name = fields({"00000", "01", "10"});  // no records, one field of 10 bytes
 };
 
 const std::string PROGRAM_FILE = "00000";  // no records, no layout
@@ -118,23 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(HeadingCheck, PlaceholderNameGoesIntoTheTitle) {
-    check(
-        "DATA01.TXT  "
-        "00000"
-        "01"
-        "10");
+    check(fields({"DATA01.TXT  ", "00000", "01", "10"}));
     ASSERT_FALSE(front.titles.empty());
     EXPECT_EQ(front.titles.back(), "Ostrel - DATA01.TXT");
 }
 
 TEST_F(HeadingCheck, AcceptedDataHeadingSetsTheLayout) {
-    EXPECT_EQ(check("DATA.TXT    "
-                    "00003"
-                    "03"
-                    "10"
-                    "05"
-                    "20"),
-              US5);
+    EXPECT_EQ(check(fields({"DATA.TXT    ", "00003", "03", "10", "05", "20"})), US5);
     EXPECT_EQ(result, Er_NOERROR);
     EXPECT_EQ(receive.rcv_serial_no, 3);
     EXPECT_EQ(transfer.file_kind, KIND_DATA);
@@ -149,9 +136,7 @@ TEST_F(HeadingCheck, AcceptedDataHeadingSetsTheLayout) {
 
 TEST_F(HeadingCheck, AcceptedProgramHeadingTakesTheLengthOfItsKind) {
     settings.comm.serial_numbers = 0;
-    EXPECT_EQ(check("TOOL.EX3    "
-                    "00002"),
-              US5);
+    EXPECT_EQ(check(fields({"TOOL.EX3    ", "00002"})), US5);
     EXPECT_EQ(transfer.file_kind, KIND_EX3);
     EXPECT_EQ(transfer.layout.record_len, 130);
     EXPECT_EQ(transfer.layout.field_count, 0);
@@ -188,73 +173,26 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"program heading", "DATA.PD3    ", "00000", ACK, Er_NOERROR},
         LayoutCase{"program heading one byte longer", "DATA.PD3    ", "00000X", NAK, Er_NOERROR},
         LayoutCase{"program heading one byte shorter", "DATA.PD3    ", "0000", NAK, Er_NOERROR},
-        LayoutCase{"data heading one byte longer", DATA_FILE,
-                   "00000"
-                   "01"
-                   "10"
-                   "X",
+        LayoutCase{"data heading one byte longer", DATA_FILE, fields({"00000", "01", "10", "X"}),
                    NAK, Er_NOERROR},
-        LayoutCase{"data heading one byte shorter", DATA_FILE,
-                   "00000"
-                   "01"
-                   "1",
-                   NAK, Er_NOERROR},
-        LayoutCase{"data heading without a length", DATA_FILE,
-                   "00000"
-                   "01",
-                   NAK, Er_NOERROR},
-        LayoutCase{"field count 00", DATA_FILE,
-                   "00000"
-                   "00"
-                   "10",
+        LayoutCase{"data heading one byte shorter", DATA_FILE, fields({"00000", "01", "1"}), NAK,
+                   Er_NOERROR},
+        LayoutCase{"data heading without a length", DATA_FILE, fields({"00000", "01"}), NAK,
+                   Er_NOERROR},
+        LayoutCase{"field count 00", DATA_FILE, fields({"00000", "00", "10"}), EOT, Er_HEADING},
+        LayoutCase{"field count 17", DATA_FILE, fields({"00000", "17", "10"}), EOT, Er_HEADING},
+        LayoutCase{"field count 1A", DATA_FILE, fields({"00000", "1A", "10"}), EOT, Er_HEADING},
+        LayoutCase{"field length 00", DATA_FILE, fields({"00000", "01", "00"}), EOT, Er_HEADING},
+        LayoutCase{"field length U5", DATA_FILE, fields({"00000", "01", "U5"}), EOT, Er_HEADING},
+        LayoutCase{"lengths and count above 255", DATA_FILE, fields({"00000", "02", "P0", "55"}),
                    EOT, Er_HEADING},
-        LayoutCase{"field count 17", DATA_FILE,
-                   "00000"
-                   "17"
-                   "10",
-                   EOT, Er_HEADING},
-        LayoutCase{"field count 1A", DATA_FILE,
-                   "00000"
-                   "1A"
-                   "10",
-                   EOT, Er_HEADING},
-        LayoutCase{"field length 00", DATA_FILE,
-                   "00000"
-                   "01"
-                   "00",
-                   EOT, Er_HEADING},
-        LayoutCase{"field length U5", DATA_FILE,
-                   "00000"
-                   "01"
-                   "U5",
-                   EOT, Er_HEADING},
-        LayoutCase{"lengths and count above 255", DATA_FILE,
-                   "00000"
-                   "02"
-                   "P0"
-                   "55",
-                   EOT, Er_HEADING},
-        LayoutCase{"lengths and count 255", DATA_FILE,
-                   "00000"
-                   "02"
-                   "P0"
-                   "53",
-                   ACK, Er_NOERROR},
+        LayoutCase{"lengths and count 255", DATA_FILE, fields({"00000", "02", "P0", "53"}), ACK,
+                   Er_NOERROR},
         LayoutCase{"sixteen fields", DATA_FILE,
-                   "00000"
-                   "16"
-                   "01010101010101010101010101010101",
-                   ACK, Er_NOERROR},
-        LayoutCase{"record count 32768", DATA_FILE,
-                   "32768"
-                   "01"
-                   "10",
-                   EOT, Er_HEADING},
-        LayoutCase{"blank in the record count", DATA_FILE,
-                   "00 01"
-                   "01"
-                   "10",
-                   EOT, Er_HEADING}),
+                   fields({"00000", "16", "01010101010101010101010101010101"}), ACK, Er_NOERROR},
+        LayoutCase{"record count 32768", DATA_FILE, fields({"32768", "01", "10"}), EOT, Er_HEADING},
+        LayoutCase{"blank in the record count", DATA_FILE, fields({"00 01", "01", "10"}), EOT,
+                   Er_HEADING}),
     [](const auto& info) {
         std::string name = info.param.title;
         std::replace_if(
@@ -278,11 +216,7 @@ TEST_F(HeadingCheck, DamagedOrOverlongHeadingIsRefusedBeforeItsContents) {
         peer.line.clear();
         receive.rcv_overflow = 0;
         receive.rcv_damaged = 0;
-        load(
-            stored_text(bytes_of("DATA.TXT    "
-                                 "00000"
-                                 "01"
-                                 "10")));
+        load(stored_text(bytes_of(fields({"DATA.TXT    ", "00000", "01", "10"}))));
         c.spoil();
         EXPECT_EQ(pkt_hdr_chk(US5, US2, US9, US10, result), US2);
         EXPECT_EQ(peer.line, Bytes{NAK});
@@ -293,11 +227,7 @@ TEST_F(HeadingCheck, DamagedOrOverlongHeadingIsRefusedBeforeItsContents) {
 
 TEST_F(HeadingCheck, EndSequenceThatDoesNotFitTheCountIsRefused) {
     // Only a stored heading can show it: on the line both end sequences are the same byte.
-    Bytes text = bytes_of(
-        "DATA.TXT    "
-        "00000"
-        "01"
-        "10");
+    Bytes text = bytes_of(fields({"DATA.TXT    ", "00000", "01", "10"}));
     text.push_back(0x17);
     std::uint8_t bcc = 0;
     for (std::uint8_t byte : text) {
@@ -314,11 +244,7 @@ TEST_F(HeadingCheck, EndSequenceThatDoesNotFitTheCountIsRefused) {
 
 TEST_F(HeadingCheck, OutputFileThatCannotBeCreatedEndsTheReceive) {
     transfer.paths.dir = dir / "missing/";
-    EXPECT_EQ(check("DATA.TXT    "
-                    "00000"
-                    "01"
-                    "10"),
-              US10);
+    EXPECT_EQ(check(fields({"DATA.TXT    ", "00000", "01", "10"})), US10);
     EXPECT_EQ(result, Er_PATH);
     EXPECT_EQ(peer.line, Bytes{EOT});
     EXPECT_EQ(dir.snapshot(), before);
@@ -338,9 +264,7 @@ TEST_P(HeadingDiskSpace, ComparesTheNeedWithTheFreeSpace) {
     const DiskCase& c = GetParam();
     faked_free = c.free;
     free_space_query = faked_free_space;
-    check(std::string("DATA.TXT    ") + c.count +
-          "01"
-          "10");
+    check(fields({"DATA.TXT    ", c.count, "01", "10"}));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(asked_directory, dir / "");
     EXPECT_EQ(peer.line, Bytes{c.result == Er_NOERROR ? ACK : EOT});

@@ -46,12 +46,7 @@ std::string record(char a, char b, char c) {
 
 TEST_F(ReceiveDriver, DataFileIsStoredAndDescribed) {
     play(peer, {{ENQ_},
-                {heading("DATA.TXT    "
-                         "00003"
-                         "03"
-                         "10"
-                         "05"
-                         "20")},
+                {heading(fields({"DATA.TXT    ", "00003", "03", "10", "05", "20"}))},
                 {data_text("00001" + record('A', 'B', 'C'))},
                 {data_text("00002" + record('D', 'E', 'F'))},
                 {data_text("00003" + record('G', 'H', 'I'))},
@@ -73,8 +68,7 @@ TEST_F(ReceiveDriver, ProgramFileGetsNoDescription) {
     const std::string first(128, 'P');
     const std::string second(128, 'Q');
     play(peer, {{ENQ_},
-                {heading("abc.pd3     "
-                         "00002")},
+                {heading(fields({"abc.pd3     ", "00002"}))},
                 {data_text("00001" + first)},
                 {data_text("00002" + second)},
                 {EOT_}});
@@ -86,12 +80,7 @@ TEST_F(ReceiveDriver, ProgramFileGetsNoDescription) {
 }
 
 TEST_F(ReceiveDriver, FileWithoutRecordsIsEmpty) {
-    play(peer, {{ENQ_},
-                {heading("DATA.TXT    "
-                         "00000"
-                         "01"
-                         "10")},
-                {EOT_}});
+    play(peer, {{ENQ_}, {heading(fields({"DATA.TXT    ", "00000", "01", "10"}))}, {EOT_}});
     EXPECT_EQ(upload(), Er_NOERROR);
     EXPECT_EQ(peer.line, Bytes(3, ACK));
     EXPECT_EQ(dir.read("DATA.TXT"), "");
@@ -101,11 +90,7 @@ TEST_F(ReceiveDriver, FileWithoutRecordsIsEmpty) {
 
 // A terminal that answers every refusal by sending the text again.
 TEST_F(ReceiveDriver, RefusedTextsAreTakenWhenSentAgain) {
-    const Bytes good_heading = heading(
-        "DATA.TXT    "
-        "00002"
-        "01"
-        "03");
+    const Bytes good_heading = heading(fields({"DATA.TXT    ", "00002", "01", "03"}));
     play(peer, {{ENQ_},
                 {Bytes{0x01} + bytes_of("DATA") + ENQ_},  // ENQ inside the heading
                 {heading(std::string(800, 'A'))},         // longer than the buffer
@@ -125,11 +110,7 @@ TEST_F(ReceiveDriver, RefusedTextsAreTakenWhenSentAgain) {
 }
 
 TEST_F(ReceiveDriver, TenBadTextsInARowEndTheReceive) {
-    std::vector<Burst> script = {{ENQ_},
-                                 {heading("DATA.TXT    "
-                                          "00001"
-                                          "01"
-                                          "03")}};
+    std::vector<Burst> script = {{ENQ_}, {heading(fields({"DATA.TXT    ", "00001", "01", "03"}))}};
     for (int i = 0; i < 10; ++i) {
         script.push_back({with_bad_bcc(data_text("00001ABC"))});
     }
@@ -145,12 +126,7 @@ TEST_F(ReceiveDriver, TenBadTextsInARowEndTheReceive) {
 
 TEST_F(ReceiveDriver, RefusedHeadingContentsEndAfterTheTerminalsEot) {
     choose("PROG", ".PD3");
-    play(peer, {{ENQ_},
-                {heading("DATA.TXT    "
-                         "00000"
-                         "01"
-                         "10")},
-                {EOT_}});
+    play(peer, {{ENQ_}, {heading(fields({"DATA.TXT    ", "00000", "01", "10"}))}, {EOT_}});
     EXPECT_EQ(upload(), Er_FILENAME);
     EXPECT_EQ(peer.line, (Bytes{ACK, EOT, ACK}));
     EXPECT_EQ(dir.snapshot(), before);
@@ -171,10 +147,7 @@ TEST_P(ReceiveControlBytes, RecordIsStoredWhole) {
     settings.binary_file = GetParam().binary ? 1 : 0;
     const Bytes record = {'A', 0x00, 0x03, 0x05, 0x0A};
     play(peer, {{ENQ_},
-                {heading("DATA.TXT    "
-                         "00001"
-                         "01"
-                         "05")},
+                {heading(fields({"DATA.TXT    ", "00001", "01", "05"}))},
                 {data_text(bytes_of("00001") + record)},
                 {EOT_}});
     EXPECT_EQ(upload(), Er_NOERROR);

@@ -30,10 +30,7 @@ const Bytes EOT_ = {EOT};
 
 TEST_F(ReceiveTrace, EveryStepOfAReceiveIsTraced) {
     play(peer, {{ENQ_},
-                {heading("ONE.DAT     "
-                         "00001"
-                         "01"
-                         "03")},
+                {heading(fields({"ONE.DAT     ", "00001", "01", "03"}))},
                 {data_text("00001ABC")},
                 {EOT_}});
     ASSERT_EQ(upload(), Er_NOERROR);
@@ -89,14 +86,9 @@ TEST_F(ReceiveTrace, FailedReceiveEndsWithItsResult) {
 
 // A state that chooses itself again after a NAK shows "=" when it is entered again.
 TEST_F(ReceiveTrace, RepeatedStateIsTracedAsEquals) {
-    play(peer, {{ENQ_},
-                {ENQ_},
-                {ENQ_},
-                {heading("ONE.DAT     "
-                         "00000"
-                         "01"
-                         "03")},
-                {EOT_}});
+    play(
+        peer,
+        {{ENQ_}, {ENQ_}, {ENQ_}, {heading(fields({"ONE.DAT     ", "00000", "01", "03"}))}, {EOT_}});
     ASSERT_EQ(upload(), Er_NOERROR);
     const std::vector<std::string> expected = {
         " <US2()", " #nak(US10);c_nakt=0", "=", " #nak(US10);c_nakt=1", "=", " >US2();us=US3",

@@ -26,11 +26,7 @@ struct StopCase {
 
 // The texts take the BCC from the settings, so they are built once the settings exist.
 std::vector<StopCase> stop_cases() {
-    const Bytes one_record = heading(
-        "DATA.TXT    "
-        "00001"
-        "01"
-        "03");
+    const Bytes one_record = heading(fields({"DATA.TXT    ", "00001", "01", "03"}));
     const Bytes heading_without_bcc(one_record.begin(), one_record.end() - 1);
     const Bytes text = data_text("00001ABC");
     return {
@@ -40,20 +36,13 @@ std::vector<StopCase> stop_cases() {
         {"US4", US4, {{ENQ_}, {heading_without_bcc}}, {ACK}, Er_NOERROR},
         {"US5",
          US5,
-         {{ENQ_},
-          {heading("DATA.TXT    "
-                   "00002"
-                   "01"
-                   "03")}},
+         {{ENQ_}, {heading(fields({"DATA.TXT    ", "00002", "01", "03"}))}},
          {ACK, ACK},
          Er_NOERROR},
         {"US6",
          US6,
          {{ENQ_},
-          {heading("DATA.TXT    "
-                   "00002"
-                   "01"
-                   "03")},
+          {heading(fields({"DATA.TXT    ", "00002", "01", "03"}))},
           {Bytes{0x02} + bytes_of("00001A")}},
          {ACK, ACK},
          Er_NOERROR},
@@ -69,20 +58,12 @@ std::vector<StopCase> stop_cases() {
          Er_NOERROR},
         {"US9",
          US9,
-         {{ENQ_},
-          {heading("DATA.TXT    "
-                   "00000"
-                   "01"
-                   "03")}},
+         {{ENQ_}, {heading(fields({"DATA.TXT    ", "00000", "01", "03"}))}},
          {ACK, ACK},
          Er_NOERROR},
         {"US10",
          US10,
-         {{ENQ_},
-          {heading("-BAD        "
-                   "00000"
-                   "01"
-                   "03")}},
+         {{ENQ_}, {heading(fields({"-BAD        ", "00000", "01", "03"}))}},
          {ACK, EOT},
          Er_HEADING},
     };
