@@ -1,0 +1,153 @@
+#include "terminal/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "protocol/frames.h"
+
+namespace {
+
+// "N:K": refuse record N K times.
+bool parse_refusal(const std::string& text, std::map<std::int32_t, int>& refusals) {
+    std::size_t used = 0;
+    try {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string::npos) {
+            return false;
+        }
+        const int number = std::stoi(text.substr(0, colon), &used);
+        if (used != colon) {
+            return false;
+        }
+        const std::string times_text = text.substr(colon + 1);
+        const int times = std::stoi(times_text, &used);
+        if (used != times_text.size() || number < 1 || number > MAX_NUMBER || times < 1) {
+            return false;
+        }
+        refusals[number] += times;
+        return true;
+    } catch (const std::logic_error&) {
+        return false;
+    }
+}
+
+void add_line_options(CLI::App& app, TerminalOptions& options) {
+    auto* device = app.add_option("--device", options.device,
+                                  "Serial device (or pseudo-terminal slave) to use");
+    auto* pty = app.add_flag("--pty", options.pty,
+                             "Create a pseudo-terminal and print its slave's path first");
+    device->excludes(pty);
+    app.add_option("--baud", options.baud, "Baud rate of the device")->capture_default_str();
+    app.add_flag("--bcc,!--no-bcc", options.format.bcc, "A block check character ends every text");
+    app.add_flag("--serial,!--no-serial", options.format.serial, "Data texts carry serial numbers");
+    app.add_option("--count", options.count, "Transfers before exiting (0: until killed)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_flag("--quiet", options.quiet, "Print nothing but the pseudo-terminal's path");
+    app.add_option("--timeout-ms", options.timeout_ms,
+                   "Wait for an answer; ten of them without a byte end a receive")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--delay", options.delay_ms, "Hold every answer back this many ms")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--flip-rate", options.flip_rate,
+                   "Chance that a byte on the line has one bit flipped, both directions")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--seed", options.seed, "Seed of the bit flips")->capture_default_str();
+}
+
+void add_receive_options(CLI::App& receive, TerminalOptions& options,
+                         std::vector<std::string>& refusals) {
+    ReceiveFaults& faults = options.receive_faults;
+    receive.add_option("--dir", options.dir, "Folder that receives the files")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    receive.add_option("--nak-heading", faults.nak_heading, "Refuse the heading K times")
+        ->check(CLI::NonNegativeNumber);
+    receive.add_option("--nak-text", refusals, "N:K refuses text N K times (repeatable)");
+    receive.add_option("--eot-text", faults.eot_text, "Answer text N with EOT")
+        ->check(CLI::Range(1, MAX_NUMBER));
+    receive.add_flag("--silent", faults.silent, "Never answer anything");
+    receive.add_option("--ignore-enq", faults.ignore_enq, "Leave the first N ENQs unanswered")
+        ->check(CLI::NonNegativeNumber);
+    receive
+        .add_option("--stop-after", faults.stop_after,
+                    "Answer nothing once N texts are stored (after the heading)")
+        ->check(CLI::NonNegativeNumber);
+}
+
+void add_send_options(CLI::App& send, TerminalOptions& options) {
+    SendFaults& faults = options.send_faults;
+    send.add_option("FILE", options.file, "File to send")->required()->check(CLI::ExistingFile);
+    send.add_option("--fields", options.fields, "Field lengths of a data file, as 10,5,20");
+    send.add_flag("--binary", options.binary,
+                  "Records are the record length of bytes as stored, each followed by CR LF");
+    send.add_option("--bad-bcc", faults.bad_bcc, "Spoil the BCC of text N once (0: the heading)")
+        ->check(CLI::Range(0, MAX_NUMBER));
+    send.add_option("--twice", faults.twice, "Send text N again after its ACK")
+        ->check(CLI::Range(0, MAX_NUMBER));
+    send.add_option("--wrong-serial", faults.wrong_serial,
+                    "Text N carries a wrong serial number once")
+        ->check(CLI::Range(1, MAX_NUMBER));
+    send.add_flag("--enq-in-heading", faults.enq_in_heading,
+                  "Break off the first heading with an ENQ");
+    send.add_option("--announce-count", faults.announce_count,
+                    "Announce this record count in the heading")
+        ->check(CLI::Range(0, MAX_NUMBER));
+    send.add_option("--announce-name", faults.announce_name, "Announce this name in the heading");
+    send.add_option("--silent-after", faults.silent_after,
+                    "Send nothing more once N texts are answered (after the heading)")
+        ->check(CLI::NonNegativeNumber);
+    send.add_option("--damaged-run", faults.damaged_run,
+                    "Spoil the BCC of N transmissions in a row from text 1 on")
+        ->check(CLI::NonNegativeNumber);
+}
+
+// What CLI11 cannot say: one line is needed, and some faults need the format they spoil.
+const char* conflict(const TerminalOptions& options) {
+    if (options.device.empty() && !options.pty) {
+        return "give --device PATH or --pty";
+    }
+    const SendFaults& faults = options.send_faults;
+    if (!options.format.bcc && (faults.bad_bcc >= 0 || faults.damaged_run > 0)) {
+        return "--bad-bcc and --damaged-run need the BCC on";
+    }
+    if (!options.format.serial && faults.wrong_serial >= 0) {
+        return "--wrong-serial needs serial numbers on";
+    }
+    if (faults.announce_name.size() > static_cast<std::size_t>(NAME_FIELD_LEN)) {
+        return "--announce-name takes at most 12 characters";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int parse_command_line(int argc, const char* const* argv, TerminalOptions& options) {
+    CLI::App app("A simulated handheld terminal on a serial line", "ostrel-terminal");
+    app.fallthrough();
+    app.require_subcommand(1);
+    add_line_options(app, options);
+    std::vector<std::string> refusals;
+    CLI::App* receive = app.add_subcommand("receive", "Take a file from the PC");
+    add_receive_options(*receive, options, refusals);
+    CLI::App* send = app.add_subcommand("send", "Send a file to the PC");
+    add_send_options(*send, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : USAGE_ERROR;
+    }
+    options.receive = receive->parsed();
+    for (const std::string& refusal : refusals) {
+        if (!parse_refusal(refusal, options.receive_faults.nak_text)) {
+            std::cerr << "ostrel-terminal: --nak-text takes N:K, not " << refusal << '\n';
+            return USAGE_ERROR;
+        }
+    }
+    if (const char* problem = conflict(options)) {
+        std::cerr << "ostrel-terminal: " << problem << '\n';
+        return USAGE_ERROR;
+    }
+    return -1;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "terminal/receiver.h"
+#include "terminal/sender.h"
+
+inline constexpr int USAGE_ERROR = 2;
+
+struct TerminalOptions {
+    // The line.
+    std::string device;
+    bool pty = false;
+    int baud = 19200;
+    TextFormat format;
+    int count = 1;
+    bool quiet = false;
+    Millis timeout_ms = 3000;
+    Millis delay_ms = 0;
+    double flip_rate = 0.0;
+    std::uint32_t seed = 1;
+    // The role.
+    bool receive = false;
+    std::string dir;
+    ReceiveFaults receive_faults;
+    std::string file;
+    std::string fields;
+    bool binary = false;
+    SendFaults send_faults;
+};
+
+// Fills `options` from the command line. Returns -1 when the terminal is to run, else the exit
+// status to end with at once: 0 after --help, USAGE_ERROR after a usage error (reported on
+// standard error).
+int parse_command_line(int argc, const char* const* argv, TerminalOptions& options);

@@ -1,0 +1,58 @@
+#include <iostream>
+
+#include "terminal/command_line.h"
+#include "terminal/line_faults.h"
+#include "terminal/run_loop.h"
+#include "terminal/send_file.h"
+#include "terminal/serial_line.h"
+
+namespace {
+
+constexpr int TIMEOUTS_BEFORE_GIVING_UP = 10;
+
+// Sets up the role; false (with the reason printed) when it cannot run.
+bool set_up_role(const TerminalOptions& options) {
+    if (options.receive) {
+        receiver_configure({options.format, TIMEOUTS_BEFORE_GIVING_UP * options.timeout_ms,
+                            options.dir, options.receive_faults});
+        return true;
+    }
+    SendFile file;
+    if (const std::string wrong =
+            load_send_file(options.file, options.fields, options.binary, file);
+        !wrong.empty()) {
+        std::cerr << "ostrel-terminal: " << options.file << ": " << wrong << '\n';
+        return false;
+    }
+    sender_configure({options.format, options.timeout_ms, options.baud, options.send_faults},
+                     std::move(file));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TerminalOptions options;
+    if (const int status = parse_command_line(argc, argv, options); status >= 0) {
+        return status;
+    }
+    if (!set_up_role(options)) {
+        return USAGE_ERROR;
+    }
+    LineEnd line;
+    std::string error;
+    const bool opened = options.pty ? open_pty_line(line, error)
+                                    : open_device_line(options.device, options.baud, line, error);
+    if (!opened) {
+        std::cerr << "ostrel-terminal: " << error << '\n';
+        return USAGE_ERROR;
+    }
+    if (options.pty) {
+        std::cout << line.slave_path << std::endl;
+    }
+    line_faults_setup(options.delay_ms, options.flip_rate, options.seed);
+    const bool normal = run_transfers(line, options.receive ? receive_role : send_role,
+                                      options.count, options.quiet);
+    close_line(line);
+    return normal ? 0 : 1;
+}
