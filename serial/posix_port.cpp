@@ -316,10 +316,10 @@ class PosixPort : public PortBackend {
 
     // A device that vanished (an adapter pulled out, the far side of a pseudo-terminal closed)
     // stays readable for ever; from here on it is silent, so that the waits sleep until their
-    // deadline instead of spinning on it.
+    // deadline instead of spinning on it. What arrived before it went is still handed out: the
+    // peer's last answer often comes just before it hangs up.
     void mark_gone() {
         gone_ = true;
-        received_.clear();
         decoder_ = {};
     }
 

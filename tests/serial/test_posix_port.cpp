@@ -262,6 +262,23 @@ TEST_F(PseudoTerminalTest, FarEndClosingLeavesAQuietPort) {
     port_->close();
 }
 
+// The peer's last answer often comes just before it hangs up; what was received by then is
+// still handed out.
+TEST_F(PseudoTerminalTest, BytesReceivedBeforeTheHangUpAreStillRead) {
+    ASSERT_TRUE(open_port());
+    master_write({0x06});
+    ASSERT_EQ(wait_pending(1), 1);
+    close_master();
+
+    std::uint16_t pending = 0;
+    port_->status(&pending);
+    EXPECT_EQ(port_->wait_fd(), -1);
+    EXPECT_EQ(pending, 1);
+    EXPECT_EQ(read_all(), Bytes{0x06});
+    port_->status(&pending);
+    EXPECT_EQ(pending, 0);
+}
+
 // The port layer over the system's backend, as a transfer uses it.
 class SystemPortTest : public PseudoTerminalTest {
   protected:
