@@ -1,0 +1,3 @@
+#include "desktop.h"
+
+Desktop desktop;

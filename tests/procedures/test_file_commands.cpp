@@ -1,0 +1,141 @@
+#include "procedure_fixture.h"
+#include "shell/procedures/file_commands.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// What a transfer shows: the title, the main window's state and the Transmitting dialog.
+const std::initializer_list<std::string> view_calls = {"set_window_text", "enable_window",
+                                                       "create_dialog", "destroy_window"};
+
+class FileCommandTest : public ProcedureTest {
+  protected:
+    void SetUp() override {
+        ProcedureTest::SetUp();
+        create_main_window();
+    }
+};
+
+TEST_F(FileCommandTest, CancelledFileDialogsChangeNothing) {
+    last_result = Er_PORT;
+    for (const int id : {CMD_SEND, CMD_RECEIVE}) {
+        SCOPED_TRACE(id);
+        fake.calls.clear();
+        fake.open_answers = {std::nullopt};
+        fake.save_answers = {std::nullopt};
+        command(id);
+        EXPECT_THAT(fake.calls_of(view_calls), IsEmpty());
+        EXPECT_THAT(log_lines(), IsEmpty());
+        EXPECT_EQ(last_result, Er_PORT);
+    }
+}
+
+TEST_F(FileCommandTest, SendOffersTheProgramFilesAndTheLastPathChosen) {
+    port.open_fails = true;
+    dir.write("PROG.PD3", "10 REM\r\n");
+    fake.open_answers = {dir / "PROG.PD3", std::nullopt};
+    command(CMD_SEND);
+    command(CMD_SEND);
+
+    ASSERT_EQ(fake.file_dialogs_shown.size(), 2U);
+    const FileDialogRecord& shown = fake.file_dialogs_shown[0];
+    EXPECT_EQ(shown.title, "Send File");
+    EXPECT_EQ(shown.flags, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
+    EXPECT_EQ(shown.filters.size(), 2U);
+    EXPECT_THAT(fake.file_presets, ElementsAre("", dir / "PROG.PD3"));
+}
+
+TEST_F(FileCommandTest, BadNameIsReportedWithoutTheTransmittingDialog) {
+    fake.open_answers = {dir / "NINECHARS.DAT"};
+    command(CMD_SEND);
+    EXPECT_THAT(fake.calls_of(view_calls),
+                ElementsAre("set_window_text(1,Ostrel - NINECHARS.DAT)"));
+    EXPECT_THAT(log_lines(), ElementsAre(" 2 : File name entered in wrong format."));
+}
+
+TEST_F(FileCommandTest, BusyPortIsReportedAndTheWindowIsUsableAgain) {
+    port.open_fails = true;
+    dir.write("PROG.PD3", "10 REM\r\n");
+    fake.open_answers = {dir / "PROG.PD3"};
+    command(CMD_SEND);
+    EXPECT_THAT(
+        fake.calls_of(view_calls),
+        ElementsAre("set_window_text(1,Ostrel - PROG.PD3)", "enable_window(1,0)",
+                    "create_dialog(AbortDlg2,1)", "enable_window(1,1)", "destroy_window(2)"));
+    EXPECT_TRUE(fake.enabled[main]);
+    EXPECT_EQ(desktop.abort_dialog, NO_WINDOW);
+    EXPECT_THAT(log_lines(), ElementsAre("75 : Designated Port not available."));
+}
+
+TEST_F(FileCommandTest, FieldLengthsTypedInTheDialogLayOutTheDataFile) {
+    port.open_fails = true;
+    dir.write("STOCK.DAT", "abcde0123456789\r\n");
+    fake.dialog_scripts[FIELD_TEMPLATE] = [](Window dialog) {
+        fake.item_texts[{dialog, ID_FIELD_EDIT}] = "5";
+        fake.press(dialog, ID_FIELD_EDIT, EN_CHANGE);
+        fake.item_texts[{dialog, ID_FIELD_EDIT}] = "5;10";
+        fake.press(dialog, ID_FIELD_EDIT, EN_CHANGE);
+        fake.press(dialog, IDOK);
+    };
+    fake.open_answers = {dir / "STOCK.DAT"};
+    command(CMD_SEND);
+    EXPECT_EQ(transfer.layout.field_count, 2);
+    EXPECT_EQ(transfer.layout.record_len, 15);
+    EXPECT_THAT(log_lines(), ElementsAre("75 : Designated Port not available."));
+}
+
+TEST_F(FileCommandTest, CancelledFieldLengthsEndTheSendSilently) {
+    dir.write("STOCK.DAT", "abcde\r\n");
+    fake.dialog_scripts[FIELD_TEMPLATE] = [](Window dialog) { fake.press(dialog, IDCANCEL); };
+    fake.open_answers = {dir / "STOCK.DAT"};
+    command(CMD_SEND);
+    EXPECT_THAT(fake.calls_of(view_calls), ElementsAre("set_window_text(1,Ostrel - STOCK.DAT)"));
+    EXPECT_THAT(log_lines(), IsEmpty());
+}
+
+TEST_F(FileCommandTest, AbortPressedWhileThePortOpensSendsNothing) {
+    dir.write("PROG.PD3", "10 REM\r\n");
+    fake.on_dispatch = [this](std::int64_t wait_ms, int) {
+        if (desktop.abort_dialog != NO_WINDOW) {
+            fake.press(desktop.abort_dialog, IDCANCEL);
+        }
+        pass_time(wait_ms);
+    };
+    fake.open_answers = {dir / "PROG.PD3"};
+    command(CMD_SEND);
+    EXPECT_THAT(port.line, IsEmpty());
+    EXPECT_FALSE(port.is_open);
+    EXPECT_THAT(log_lines(), ElementsAre("90 : Aborted by break key."));
+    EXPECT_TRUE(fake.enabled[main]);
+}
+
+TEST_F(FileCommandTest, ReceivePresetsThePlaceholderAndCapitalisesOnlyTheName) {
+    port.open_fails = true;
+    fake.save_answers = {dir / "in.box/(file)", dir / "in.box/stock.dat"};
+    command(CMD_RECEIVE);
+    EXPECT_EQ(transfer.given_path, dir / "in.box/(FILE)");
+    EXPECT_EQ(transfer.paths.fname, "(FILE)");
+    command(CMD_RECEIVE);
+    EXPECT_EQ(transfer.given_path, dir / "in.box/STOCK.DAT");
+
+    EXPECT_THAT(fake.file_presets, ElementsAre("(file)", "(file)"));
+    const FileDialogRecord& shown = fake.file_dialogs_shown[0];
+    EXPECT_EQ(shown.title, "Receive File");
+    // The name to receive into does not exist yet.
+    EXPECT_EQ(shown.flags, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
+    EXPECT_THAT(fake.calls_of({"set_window_text"}),
+                ElementsAre("set_window_text(1,Ostrel)", "set_window_text(1,Ostrel)"));
+    EXPECT_THAT(log_lines(), ElementsAre("75 : Designated Port not available.",
+                                         "75 : Designated Port not available."));
+}
+
+TEST(CapitaliseFileName, LeavesTheDirectoriesAlone) {
+    EXPECT_EQ(capitalise_file_name("/home/me/in/(file)"), "/home/me/in/(FILE)");
+    EXPECT_EQ(capitalise_file_name("rel/dir.x/a.dat"), "rel/dir.x/A.DAT");
+    EXPECT_EQ(capitalise_file_name("c:stock.dat"), "c:STOCK.DAT");
+    EXPECT_EQ(capitalise_file_name("plain"), "PLAIN");
+}
+
+}  // namespace

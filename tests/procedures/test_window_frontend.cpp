@@ -1,0 +1,87 @@
+#include "procedure_fixture.h"
+#include "shell/procedures/dialogs.h"
+#include "shell/results.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using WindowFrontendTest = ProcedureTest;
+
+TEST_F(WindowFrontendTest, LinesAreDrawnAtTheirSlotsAndAFullLogScrollsByOneLine) {
+    create_main_window();
+    for (int k = 0; k < 10; ++k) {
+        log_append("line " + std::to_string(k));
+    }
+    EXPECT_EQ(fake.calls.front(), "text_out(1,0,0,line 0)");
+    EXPECT_EQ(fake.calls.back(), "text_out(1,0,162,line 9)");
+    fake.calls.clear();
+
+    log_append("line 10");
+    EXPECT_THAT(fake.calls, ElementsAre("scroll_window(1,0,-18)", "text_out(1,0,162,line 10)"));
+    EXPECT_EQ(log_lines().front(), "line 1");
+}
+
+TEST_F(WindowFrontendTest, ShrinkingBelowTheUsedLinesRepaintsTheNewestAtTheTop) {
+    create_main_window();
+    for (int k = 0; k < 10; ++k) {
+        log_append(std::to_string(k));
+    }
+    fake.calls.clear();
+    WNDPROC(main, WM_SIZE, SIZE_RESTORED, static_cast<LParam>(make_long(300, 6 * 18 + 5)));
+    EXPECT_THAT(fake.calls, ElementsAre("invalidate_rect(1,all,1)"));
+    EXPECT_THAT(log_lines(), ElementsAre("4", "5", "6", "7", "8", "9"));
+}
+
+TEST_F(WindowFrontendTest, CounterIsRepaintedOnlyWhileTheTransmittingDialogIsUp) {
+    create_main_window();
+    show_progress(1, 2);
+    EXPECT_THAT(fake.calls, IsEmpty());
+
+    fake.client_rects[Window{2}] = {0, 0, 120, 56};
+    window_frontend.begin_transfer();
+    show_progress(2, 2);
+    window_frontend.end_transfer();
+    show_progress(3, 2);
+    EXPECT_THAT(fake.calls, ElementsAre("enable_window(1,0)", "create_dialog(AbortDlg2,1)",
+                                        "get_client_rect(2)", "invalidate_rect(2,0,10,120,56,1)",
+                                        "enable_window(1,1)", "destroy_window(2)"));
+}
+
+TEST_F(WindowFrontendTest, TitleGoesToTheMainWindow) {
+    create_main_window();
+    set_window_title("Ostrel - SALES.DAT");
+    EXPECT_THAT(fake.calls, ElementsAre("set_window_text(1,Ostrel - SALES.DAT)"));
+}
+
+TEST_F(WindowFrontendTest, OutOfMemoryTellsTheUserAndEndsWithoutSaving) {
+    create_main_window();
+    log_append("a line");
+    report_result(Er_NOMEMORY);
+    EXPECT_THAT(fake.calls_of({"message_box", "destroy_window", "post_quit_message"}),
+                ElementsAre("message_box(1,Out of memory.To be terminated.,Ostrel,16)",
+                            "destroy_window(1)", "post_quit_message(0)"));
+    EXPECT_EQ(message_log.slot_count, 0);
+    EXPECT_FALSE(std::filesystem::exists(settings_file));
+}
+
+TEST_F(WindowFrontendTest, FieldQuestionGivesTheTextOrNothingOnCancel) {
+    create_main_window();
+    fake.dialog_scripts[FIELD_TEMPLATE] = [](Window dialog) {
+        fake.item_texts[{dialog, ID_FIELD_EDIT}] = "6,20,5";
+        fake.press(dialog, ID_FIELD_EDIT, EN_CHANGE);
+        fake.press(dialog, IDOK);
+    };
+    EXPECT_EQ(window_frontend.ask_field_text(), "6,20,5");
+    EXPECT_THAT(fake.calls_of({"dialog_box"}), ElementsAre("dialog_box(FIELDDLG,1)"));
+
+    fake.dialog_scripts[FIELD_TEMPLATE] = [](Window dialog) {
+        fake.item_texts[{dialog, ID_FIELD_EDIT}] = "6";
+        fake.press(dialog, ID_FIELD_EDIT, EN_CHANGE);
+        fake.press(dialog, IDCANCEL);
+    };
+    EXPECT_EQ(window_frontend.ask_field_text(), std::nullopt);
+}
+
+}  // namespace
