@@ -39,10 +39,6 @@ int kind_of_extension(std::string_view extension) {
     return DATA_FILE;
 }
 
-int program_record_len(int kind) {
-    return program_kinds[kind - PD3_FILE].record_len;
-}
-
 const char* check_fields(const std::vector<int>& fields) {
     if (fields.empty() || fields.size() > MAX_FIELDS) {
         return "1 to 16 fields";
@@ -64,7 +60,7 @@ RecordLayout data_layout(const std::vector<int>& fields) {
 }
 
 RecordLayout program_layout(int kind) {
-    return {kind, {}, program_record_len(kind)};
+    return {kind, {}, program_kinds[kind - PD3_FILE].record_len};
 }
 
 bool parse_field_list(std::string_view text, std::vector<int>& fields) {

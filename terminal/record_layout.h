@@ -19,7 +19,6 @@ struct RecordLayout {
 
 // The kind named by an extension with its dot (".PD3"), in any letter case.
 int kind_of_extension(std::string_view extension);
-int program_record_len(int kind);
 
 // nullptr when the lengths make a valid data-file layout, else what is wrong with them.
 const char* check_fields(const std::vector<int>& fields);

@@ -46,6 +46,33 @@ bool read_bytes(const fs::path& path, Bytes& bytes) {
     return !in.bad();
 }
 
+// The field lengths that a field definition file gives the data file `own_name`: its first
+// FIELD or FIELDS line that comes before any FILE line or inside the section of a FILE line
+// naming `own_name`. False when there is none or it is bad.
+bool fields_from_definition(const std::string& definition, const std::string& own_name,
+                            std::vector<int>& fields) {
+    std::istringstream lines(definition);
+    std::string line;
+    bool applies = true;  // field lines before any FILE line are the file's own
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::string rest;
+        if (starts_with_keyword(line, "FIELDS", rest) || starts_with_keyword(line, "FIELD", rest)) {
+            if (applies) {
+                return parse_field_list(rest, fields) && !fields.empty();
+            }
+        } else if (starts_with_keyword(line, "FILE", rest)) {
+            std::istringstream words(rest);
+            std::string named;
+            words >> named;
+            applies = upper(named) == upper(own_name);
+        }
+    }
+    return false;
+}
+
 std::string field_layout(const fs::path& path, const std::string& fields_text,
                          RecordLayout& layout) {
     std::vector<int> fields;
@@ -118,30 +145,6 @@ std::string binary_records(const Bytes& data, const RecordLayout& layout,
 }
 
 }  // namespace
-
-bool fields_from_definition(const std::string& definition, const std::string& own_name,
-                            std::vector<int>& fields) {
-    std::istringstream lines(definition);
-    std::string line;
-    bool applies = true;  // field lines before any FILE line are the file's own
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        std::string rest;
-        if (starts_with_keyword(line, "FIELDS", rest) || starts_with_keyword(line, "FIELD", rest)) {
-            if (applies) {
-                return parse_field_list(rest, fields) && !fields.empty();
-            }
-        } else if (starts_with_keyword(line, "FILE", rest)) {
-            std::istringstream words(rest);
-            std::string named;
-            words >> named;
-            applies = upper(named) == upper(own_name);
-        }
-    }
-    return false;
-}
 
 std::string load_send_file(const std::string& path, const std::string& fields_text, bool binary,
                            SendFile& file) {

@@ -12,9 +12,3 @@
 // success, else why the file cannot be sent.
 std::string load_send_file(const std::string& path, const std::string& fields_text, bool binary,
                            SendFile& file);
-
-// The field lengths that a field definition file gives the data file `own_name`: its first
-// FIELD or FIELDS line that comes before any FILE line or inside the section of a FILE line
-// naming `own_name`. False when there is none or it is bad.
-bool fields_from_definition(const std::string& definition, const std::string& own_name,
-                            std::vector<int>& fields);

@@ -30,17 +30,21 @@ std::string text_label() {
     return sender.current == 0 ? "heading" : "text " + record_number(sender.current);
 }
 
+HeadingContent announced_heading() {
+    HeadingContent heading{sender.file.name, record_count(), sender.file.layout};
+    if (!faults().announce_name.empty()) {
+        heading.name = faults().announce_name;
+    }
+    if (faults().announce_count >= 0) {
+        heading.records = faults().announce_count;
+    }
+    return heading;
+}
+
 Bytes good_text(std::int32_t number, std::int32_t serial_no) {
     const TextFormat& format = sender.settings.format;
     if (number == 0) {
-        HeadingContent heading{sender.file.name, record_count(), sender.file.layout};
-        if (!faults().announce_name.empty()) {
-            heading.name = faults().announce_name;
-        }
-        if (faults().announce_count >= 0) {
-            heading.records = faults().announce_count;
-        }
-        return build_heading(heading, format);
+        return build_heading(announced_heading(), format);
     }
     return build_data_text(serial_no, sender.file.records[number - 1], sender.file.layout,
                            number == record_count(), format);
@@ -170,6 +174,7 @@ void pc_ended(Millis now) {
 void on_opening(std::uint8_t byte, Millis now) {
     if (byte == ACK) {
         report("enq ACK");
+        report("heading " + describe_heading(announced_heading()));
         send_text(0, now);
     }
 }
