@@ -27,7 +27,7 @@ void drain_wait() {
     const auto ticks = static_cast<std::uint16_t>(20 / (per_tick == 0 ? 1 : per_tick) + 1);
     timer_set(ticks);
     while (timer.timer_expired == 0) {
-        dispatch_pending();
+        dispatch_until_timer();
     }
     timer_stop();
 }

@@ -27,10 +27,11 @@ void show_progress(std::uint16_t count, std::int32_t total) {
     frontend().progress(previous, progress.progress_text);
 }
 
-void dispatch_pending() {
-    // Only a loop that found the port empty may block; the others just serve what is waiting.
+namespace {
+
+void dispatch(bool may_block) {
     Millis wait = 0;
-    if (com_take_polled_empty()) {
+    if (may_block) {
         wait = timer_due_in();
         if (wait < 0) {
             wait = IDLE_INTERVAL;
@@ -38,6 +39,17 @@ void dispatch_pending() {
     }
     frontend().pump(wait, com_wait_fd());
     timer_fire_due();
+}
+
+}  // namespace
+
+void dispatch_pending() {
+    // Only a loop that found the port empty may block; the others just serve what is waiting.
+    dispatch(com_take_polled_empty());
+}
+
+void dispatch_until_timer() {
+    dispatch(true);
 }
 
 void set_window_title(const char* text) {

@@ -26,6 +26,8 @@ void show_progress(std::uint16_t count, std::int32_t total);
 // Serves the outside world between polls. When the port was found empty since the last call, the
 // front end may block until the port is readable, the timer is due or an event arrives.
 void dispatch_pending();
+// The same for a loop that waits for the timer alone: it may always block until the timer is due.
+void dispatch_until_timer();
 
 // The main window's title (the console ignores it).
 void set_window_title(const char* text);

@@ -58,4 +58,17 @@ TEST_F(DispatchPendingTest, BlocksUntilTheArmedWaitRunsOutAndThenFiresTheTimer) 
     EXPECT_EQ(timer.timer_expired, 1);
 }
 
+// The wait before the port closes polls nothing, yet must sleep rather than spin until the
+// timer is due.
+TEST_F(DispatchPendingTest, AWaitForTheTimerAloneBlocksWithoutAnEmptyPort) {
+    ASSERT_EQ(timer_start(), Er_NOERROR);
+    ASSERT_EQ(timer_set(2), Er_NOERROR);
+
+    dispatch_until_timer();
+
+    EXPECT_EQ(recorder.waits, 1);
+    EXPECT_EQ(clock.now() - start, 20);
+    EXPECT_EQ(timer.timer_expired, 1);
+}
+
 }  // namespace
