@@ -1,0 +1,36 @@
+#include "demo_terminal.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "shell/procedures/run_ports.h"
+
+namespace fs = std::filesystem;
+
+DemoTerminal::~DemoTerminal() {
+    terminal_.reset();
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+}
+
+bool DemoTerminal::start() {
+    std::string pattern = (fs::temp_directory_path() / "ostrel-gui-demo-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::cerr << "ostrel-gui: cannot create a folder for the demo terminal\n";
+        return false;
+    }
+    folder_ = pattern;
+    terminal_ = std::make_unique<TerminalProcess>();
+    if (!terminal_->start({"--count", "0", "receive", "--dir", folder_})) {
+        std::cerr << "ostrel-gui: cannot start ostrel-terminal for the demo\n";
+        return false;
+    }
+    map_port_for_run(0, terminal_->device());
+    std::cerr << "ostrel-gui: COM1 is the simulated terminal on " << terminal_->device()
+              << "; it keeps what you send in " << folder_ << '\n';
+    return true;
+}
