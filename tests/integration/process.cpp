@@ -26,7 +26,8 @@ pid_t spawn(const std::vector<std::string>& argv, int out_fd, int err_fd) {
     posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, words[0].c_str(), &actions, nullptr, pointers.data(), environ);
+    const int failed =
+        posix_spawn(&pid, words[0].c_str(), &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         throw std::runtime_error("cannot start " + argv[0]);
@@ -65,7 +66,9 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 }  // namespace
 
-std::string program_path(const std::string& name) { return std::string(OSTREL_BIN_DIR) + "/" + name; }
+std::string program_path(const std::string& name) {
+    return std::string(OSTREL_BIN_DIR) + "/" + name;
+}
 
 Finished run_program(const std::vector<std::string>& argv) {
     int out[2], err[2];

@@ -19,7 +19,7 @@ Finished run_program(const std::vector<std::string>& argv);
 
 // A program left running in the background, its standard output read line by line.
 class Background {
-public:
+  public:
     explicit Background(const std::vector<std::string>& argv);
     ~Background();  // ends it if it still runs
     Background(const Background&) = delete;
@@ -30,7 +30,7 @@ public:
     void stop();              // SIGKILL, as a pulled cable or a crashed terminal
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     int out_fd_ = -1;
     int err_fd_ = -1;
