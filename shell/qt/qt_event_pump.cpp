@@ -6,39 +6,24 @@
 #include <QTimer>
 #include <chrono>
 #include <climits>
-#include <memory>
+#include <optional>
 
 #include "shell/platform.h"
 
-namespace {
-
-// Watches the port while it is open. A device that is gone has no descriptor: a hung-up one
-// would be readable for ever and turn every wait into a busy loop.
-std::unique_ptr<QSocketNotifier> port_notifier;
-int watched_fd = -1;
-
-void watch_port(int port_fd) {
-    if (port_fd == watched_fd) {
-        return;
-    }
-    port_notifier.reset();
-    watched_fd = port_fd;
-    if (port_fd >= 0) {
-        port_notifier = std::make_unique<QSocketNotifier>(port_fd, QSocketNotifier::Read);
-    }
-}
-
-}  // namespace
-
 void dispatch_messages(std::int64_t wait_ms, int port_fd) {
-    watch_port(port_fd);
     if (wait_ms <= 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
-    // Its expiry is an event of its own, so it ends the wait at the deadline.
+    // Both are events of their own, so either ends the wait. The notifier lives for this wait
+    // only: the port's descriptor may be closed and its number used again once the wait is
+    // over, and a device that is gone has none (a hung-up one would be readable for ever).
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.start(std::chrono::milliseconds(std::min<std::int64_t>(wait_ms, INT_MAX)));
+    std::optional<QSocketNotifier> port_readable;
+    if (port_fd >= 0) {
+        port_readable.emplace(port_fd, QSocketNotifier::Read);
+    }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -1,0 +1,95 @@
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "gui_fixture.h"
+#include "shell/procedures/dialogs.h"
+#include "shell/qt/main_window_widget.h"
+#include "shell/qt/template_dialog.h"
+#include "shell/terminal_process.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// Item number (6), description (20), quantity (5).
+constexpr const char* STOCK =
+    "100234Bolts M6 x 20       00250\r\n"
+    "100235Nuts M6             01200\r\n"
+    "100317Washers 6.4 mm      00875\r\n";
+
+class GuiTransferTest : public GuiTest {
+  protected:
+    void start_terminal(const std::vector<std::string>& arguments) {
+        ASSERT_TRUE(terminal.start(arguments));
+        settings.port_devices[0] = terminal.device();
+    }
+
+    // What the user sees while the transfer runs: the Transmitting dialog, and the main
+    // window's commands out of reach.
+    void watch_transmitting() {
+        when_shown(ABORT_TEMPLATE, [this](TemplateDialog& dialog) {
+            transmitting_title = dialog.windowTitle().toStdString();
+            menu_enabled_during = gui->widget()->menuBar()->isEnabled();
+        });
+    }
+
+    TerminalProcess terminal;
+    std::string transmitting_title;
+    std::optional<bool> menu_enabled_during;
+};
+
+TEST_F(GuiTransferTest, SendWithFieldLengthsTypedInTheDialog) {
+    const TempDir terminal_dir;
+    start_terminal({"receive", "--dir", terminal_dir.path().string()});
+    dir.write("STOCK.DAT", STOCK);
+    gui->open_answers = {dir / "STOCK.DAT"};
+    when_shown(FIELD_TEMPLATE, [this](TemplateDialog& field) {
+        QTest::keyClicks(control(field, ID_FIELD_EDIT), "6,20,5");
+        click(field, IDOK);
+        watch_transmitting();
+    });
+    gui->trigger(CMD_SEND);
+
+    EXPECT_THAT(gui->log_lines(), ElementsAre("Communication Normal End."));
+    EXPECT_EQ(gui->widget()->windowTitle(), "Ostrel - STOCK.DAT");
+    EXPECT_EQ(transmitting_title, "Transmitting");
+    EXPECT_EQ(menu_enabled_during, false);
+    EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
+    terminal.finish();
+    EXPECT_EQ(terminal_dir.read("STOCK.DAT"), STOCK);
+}
+
+TEST_F(GuiTransferTest, ReceiveUnderTheNameTheHeadingCarries) {
+    const TempDir terminal_dir;
+    terminal_dir.write("STOCK.DAT", STOCK);
+    start_terminal({"send", terminal_dir / "STOCK.DAT", "--fields", "6,20,5"});
+    gui->save_answers = {dir / "(file)"};
+    watch_transmitting();
+    gui->trigger(CMD_RECEIVE);
+
+    EXPECT_THAT(gui->log_lines(), ElementsAre("Communication Normal End."));
+    EXPECT_EQ(menu_enabled_during, false);
+    EXPECT_EQ(dir.read("STOCK.DAT"), STOCK);
+    EXPECT_NE(dir.read("STOCK.FLD").find("fields\t6 20 5"), std::string::npos);
+}
+
+TEST_F(GuiTransferTest, AbortPressedDuringASendEndsIt) {
+    const TempDir terminal_dir;
+    start_terminal({"--delay", "300", "receive", "--dir", terminal_dir.path().string()});
+    std::string program;
+    for (int line = 10; line < 400; line += 10) {
+        program += std::to_string(line) + " REM\r\n";
+    }
+    dir.write("LONG.PD3", program);
+    gui->open_answers = {dir / "LONG.PD3"};
+    when_shown(ABORT_TEMPLATE, [](TemplateDialog& dialog) {
+        QTimer::singleShot(100, &dialog, [&dialog] { click(dialog, IDCANCEL); });
+    });
+    gui->trigger(CMD_SEND);
+    EXPECT_THAT(gui->log_lines(), ElementsAre("90 : Aborted by break key."));
+    EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
+}
+
+}  // namespace
