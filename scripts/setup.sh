@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake make pkg-config
+    g++ cmake ninja-build pkg-config
     libgtest-dev libgmock-dev
     libcli11-dev
     qt6-base-dev
