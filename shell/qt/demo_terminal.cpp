@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "settings/settings.h"
 #include "shell/procedures/run_ports.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,11 @@ bool DemoTerminal::start() {
     }
     folder_ = pattern;
     terminal_ = std::make_unique<TerminalProcess>();
-    if (!terminal_->start({"--count", "0", "receive", "--dir", folder_})) {
+    // The terminal speaks the protocol options of the settings, as a real one would be set up.
+    const CommSettings& comm = settings.comm;
+    if (!terminal_->start({comm.bcc_enabled != 0 ? "--bcc" : "--no-bcc",
+                           comm.serial_numbers != 0 ? "--serial" : "--no-serial", "--count", "0",
+                           "receive", "--dir", folder_})) {
         std::cerr << "ostrel-gui: cannot start ostrel-terminal for the demo\n";
         return false;
     }

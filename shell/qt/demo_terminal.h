@@ -14,7 +14,8 @@ class DemoTerminal {
     DemoTerminal& operator=(const DemoTerminal&) = delete;
     ~DemoTerminal();  // ends the terminal and removes its folder
 
-    // False, with a message on standard error, when the terminal did not start.
+    // After the settings are loaded. False, with a message on standard error, when the terminal
+    // did not start.
     bool start();
 
   private:

@@ -45,7 +45,8 @@ void paint_through_procedure(Window window, QWidget* client) {
         return;
     }
     QPainter painter(client);
-    painter.setPen(client->palette().color(QPalette::WindowText));
+    // The text colour of the surface: the log's on the window colour, a dialog's on its face.
+    painter.setPen(client->palette().color(client->foregroundRole()));
     entry->painter = &painter;
     entry->procedure(window, WM_PAINT, 0, 0);
     // The procedure may have destroyed the window while painting.
