@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libgmock-dev
     libcli11-dev
-    qt6-base-dev
+    qt6-base-dev fonts-dejavu-core
     clang libclang-rt-14-dev
     lrzsz
 )
