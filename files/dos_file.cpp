@@ -26,6 +26,9 @@ std::optional<DosDateTime> dos_date_time(std::time_t time) {
 }  // namespace
 
 FileError file_error_from_errno(int error_number) {
+    if (os_error_is_device_full(error_number)) {
+        return FileError::device_full;
+    }
     switch (error_number) {
         case 0:
             return FileError::none;
@@ -39,9 +42,6 @@ FileError file_error_from_errno(int error_number) {
         case EBADF:
         case EROFS:
             return FileError::access_denied;
-        case ENOSPC:
-        case EDQUOT:
-            return FileError::device_full;
         case EEXIST:
             return FileError::already_exists;
         default:

@@ -27,3 +27,8 @@ bool os_sync_stream(std::FILE* file);
 void os_sync_directory(const std::string& directory);
 // Replaces an existing file of the new name.
 bool os_rename(const std::string& from, const std::string& to);
+// Whether errno tells of a full device (or of a quota used up, where the system has quotas).
+bool os_error_is_device_full(int error_number);
+// Whether the system takes this 8.3 name (capitalised, extension with its dot or empty) for a
+// device instead of a file, whatever folder it stands in.
+bool is_reserved_device_name(const std::string& fname, const std::string& ext);

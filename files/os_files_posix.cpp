@@ -74,3 +74,11 @@ void os_sync_directory(const std::string& directory) {
 bool os_rename(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
+
+bool os_error_is_device_full(int error_number) {
+    return error_number == ENOSPC || error_number == EDQUOT;
+}
+
+bool is_reserved_device_name(const std::string&, const std::string&) {
+    return false;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/names.h"
+#include "files/os_files.h"
 #include "files/transfer_files.h"
 #include "frames.h"
 #include "receive_buffer.h"
@@ -49,8 +50,10 @@ bool continues_name(std::uint8_t c) {
 ResultCode settle_name() {
     TransferPaths& paths = transfer.paths;
     if (paths.fname == PLACEHOLDER) {
+        // A name that the system keeps for a device would have the terminal write to it.
         if (get_hd_name(receive.rcv_buffer, paths.fname, paths.ext) != Er_NOERROR ||
-            chk_fname(paths.fname, paths.ext) != Er_NOERROR) {
+            chk_fname(paths.fname, paths.ext) != Er_NOERROR ||
+            is_reserved_device_name(paths.fname, paths.ext)) {
             return Er_HEADING;
         }
         return Er_NOERROR;

@@ -34,7 +34,8 @@ class PortBackend {
     virtual std::uint16_t status(std::uint16_t* pending) = 0;
     virtual void close() = 0;
     // A descriptor that becomes readable when bytes arrive, for waits that cost nothing;
-    // -1 when there is none (the device is gone, or the backend has no descriptor).
+    // -1 when there is none (the device is gone, or the backend has no descriptor). On Windows
+    // it is the value of an event handle that bytes arriving signal (LongToHandle gives it back).
     virtual int wait_fd() const { return -1; }
 };
 

@@ -14,6 +14,10 @@ struct Profile {
     std::vector<std::string> lines;  // as stored, without the LF (the CR of a CR LF stays)
     bool crlf = true;                // the line end that new lines get
     bool final_line_end = true;      // whether the last line had its line end
+    // Where the platform's own profile functions hold the file (Windows): the file they read and
+    // write, and whether one of the writes since the load failed.
+    std::string path;
+    bool write_failed = false;
 };
 
 Profile profile_parse(std::string_view bytes);

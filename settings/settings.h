@@ -25,8 +25,13 @@ struct WindowPlacement {
 inline constexpr int PORT_COUNT = 4;
 
 // What COM1..COM4 mean on this machine until the settings file says otherwise.
+#ifdef _WIN32
+inline const std::array<std::string, PORT_COUNT> default_port_devices = {"COM1", "COM2", "COM3",
+                                                                         "COM4"};
+#else
 inline const std::array<std::string, PORT_COUNT> default_port_devices = {
     "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+#endif
 
 // Everything the settings file holds, as the running program uses it.
 struct ProgramSettings {

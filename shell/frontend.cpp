@@ -1,11 +1,9 @@
 #include "frontend.h"
 
-#include <poll.h>
-
-#include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+
+#include "port_wait.h"
 
 namespace {
 
@@ -16,10 +14,7 @@ class QuietFrontend : public Frontend {
         if (wait_ms <= 0) {
             return;
         }
-        // poll() with no descriptor is a plain sleep; either way a signal (Ctrl-C) ends it early.
-        pollfd port_readable{port_fd, POLLIN, 0};
-        const nfds_t count = port_fd == -1 ? 0 : 1;
-        poll(&port_readable, count, static_cast<int>(std::min<std::int64_t>(wait_ms, INT_MAX)));
+        wait_for_port(wait_ms, port_fd);
     }
     void log_line(std::string_view) override {}
     void progress(std::string_view, std::string_view) override {}

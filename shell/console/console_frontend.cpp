@@ -1,13 +1,12 @@
 #include "console_frontend.h"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "console_wait.h"
 #include "interrupt.h"
 #include "shell/transfer_progress.h"
 
@@ -18,17 +17,7 @@ ConsoleFrontend::~ConsoleFrontend() {
 }
 
 void ConsoleFrontend::pump(std::int64_t wait_ms, int port_fd) {
-    pollfd fds[2];
-    nfds_t count = 0;
-    if (interrupt_fd() >= 0) {
-        fds[count++] = {interrupt_fd(), POLLIN, 0};
-    }
-    if (port_fd >= 0) {
-        fds[count++] = {port_fd, POLLIN, 0};
-    }
-    const int timeout = wait_ms > 0 ? static_cast<int>(wait_ms) : 0;
-    while (poll(fds, count, timeout) < 0 && errno == EINTR) {
-    }
+    wait_for_port_or_interrupt(wait_ms, port_fd);
     if (interrupt_take()) {
         abort_pressed();
     }

@@ -1,0 +1,133 @@
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <string_view>
+
+#include "os_files.h"
+
+namespace {
+
+// The names that open a device in any folder, with any extension. CONIN$ and CONOUT$ are the
+// console's two halves, which a name of the terminal's could reach just the same.
+constexpr std::array<std::string_view, 6> DEVICE_NAMES = {"CON", "PRN",    "AUX",
+                                                          "NUL", "CONIN$", "CONOUT$"};
+constexpr std::array<std::string_view, 2> NUMBERED_DEVICES = {"COM", "LPT"};
+
+OsFileStatus status_of(const struct _stat64& info) {
+    return {static_cast<std::int64_t>(info.st_size), static_cast<std::time_t>(info.st_mtime)};
+}
+
+// The files layer reads errno; the system's own calls say why through GetLastError.
+void set_errno_from_system() {
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            errno = ENOENT;
+            break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            errno = EACCES;
+            break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            errno = ENOSPC;
+            break;
+        default:
+            errno = EIO;
+            break;
+    }
+}
+
+bool is_numbered_device(std::string_view name) {
+    for (std::string_view prefix : NUMBERED_DEVICES) {
+        if (name.size() == prefix.size() + 1 && name.starts_with(prefix) && name.back() >= '1' &&
+            name.back() <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<OsFileStatus> os_file_status(const std::string& path) {
+    struct _stat64 info {};
+    if (::_stat64(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return status_of(info);
+}
+
+std::optional<OsFileStatus> os_stream_status(std::FILE* file) {
+    struct _stat64 info {};
+    if (::_fstat64(::_fileno(file), &info) != 0) {
+        return std::nullopt;
+    }
+    return status_of(info);
+}
+
+bool os_local_time(std::time_t time, std::tm& local) {
+    return ::localtime_s(&local, &time) == 0;
+}
+
+std::optional<std::uint64_t> os_free_space(const std::string& directory) {
+    ULARGE_INTEGER available{};
+    if (GetDiskFreeSpaceExA(directory.c_str(), &available, nullptr, nullptr) == 0) {
+        set_errno_from_system();
+        return std::nullopt;
+    }
+    return available.QuadPart;
+}
+
+std::FILE* os_create_new(const std::string& path) {
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                           _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int saved = errno;
+        ::_close(fd);
+        ::_unlink(path.c_str());
+        errno = saved;
+    }
+    return file;
+}
+
+bool os_sync_stream(std::FILE* file) {
+    return ::_commit(::_fileno(file)) == 0;
+}
+
+// A rename is durable once MoveFileEx with MOVEFILE_WRITE_THROUGH returns; folders cannot be
+// flushed here.
+void os_sync_directory(const std::string&) {}
+
+bool os_rename(const std::string& from, const std::string& to) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+        0) {
+        set_errno_from_system();
+        return false;
+    }
+    return true;
+}
+
+bool os_error_is_device_full(int error_number) {
+    return error_number == ENOSPC;
+}
+
+bool is_reserved_device_name(const std::string& fname, const std::string&) {
+    for (std::string_view device : DEVICE_NAMES) {
+        if (fname == device) {
+            return true;
+        }
+    }
+    return is_numbered_device(fname);
+}

@@ -1,0 +1,25 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "console_wait.h"
+#include "interrupt.h"
+
+// A console has no window messages to wake for: its wait is on the two events alone.
+void wait_for_port_or_interrupt(std::int64_t wait_ms, int port_fd) {
+    HANDLE events[2];
+    DWORD count = 0;
+    if (interrupt_fd() != -1) {
+        events[count++] = LongToHandle(interrupt_fd());
+    }
+    if (port_fd != -1) {
+        events[count++] = LongToHandle(port_fd);
+    }
+    const DWORD timeout =
+        wait_ms > 0 ? static_cast<DWORD>(std::min<std::int64_t>(wait_ms, INFINITE - 1)) : 0;
+    if (count == 0) {
+        Sleep(timeout);
+        return;
+    }
+    WaitForMultipleObjects(count, events, FALSE, timeout);
+}

@@ -1,0 +1,54 @@
+// Ctrl-C during a transfer: the system calls the handler on a thread of its own, which only sets
+// a flag and an event that every wait also watches, so a press is seen at once even while a wait
+// sleeps.
+#include <windows.h>
+
+#include <atomic>
+
+#include "interrupt.h"
+
+namespace {
+
+HANDLE pressed_event = nullptr;
+std::atomic<bool> pressed{false};
+bool catching = false;
+
+BOOL WINAPI on_control(DWORD control) {
+    if (control != CTRL_C_EVENT && control != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    pressed = true;
+    SetEvent(pressed_event);
+    return TRUE;
+}
+
+}  // namespace
+
+void interrupt_catch() {
+    if (pressed_event == nullptr) {
+        pressed_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    }
+    if (pressed_event != nullptr && !catching) {
+        catching = SetConsoleCtrlHandler(on_control, TRUE) != 0;
+    }
+}
+
+void interrupt_release() {
+    if (catching) {
+        SetConsoleCtrlHandler(on_control, FALSE);
+        catching = false;
+    }
+}
+
+// The event's handle value (handles fit in 32 bits); -1 when not catching.
+int interrupt_fd() {
+    return catching ? static_cast<int>(HandleToLong(pressed_event)) : -1;
+}
+
+bool interrupt_take() {
+    if (!catching) {
+        return false;
+    }
+    ResetEvent(pressed_event);
+    return pressed.exchange(false);
+}

@@ -1,0 +1,13 @@
+#include <poll.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "port_wait.h"
+
+void wait_for_port(std::int64_t wait_ms, int port_fd) {
+    // poll() with no descriptor is a plain sleep; either way a signal (Ctrl-C) ends it early.
+    pollfd port_readable{port_fd, POLLIN, 0};
+    const nfds_t count = port_fd == -1 ? 0 : 1;
+    poll(&port_readable, count, static_cast<int>(std::min<std::int64_t>(wait_ms, INT_MAX)));
+}
