@@ -119,7 +119,9 @@ class Scanner {
         const std::string rest(script_.substr(at_, 24));
         char* end = nullptr;
         token.type = ScriptToken::Type::number;
-        token.number = std::strtoll(rest.c_str(), &end, 0);
+        // Hexadecimal after "0x", else decimal: a leading zero does not make a number octal.
+        const bool hexadecimal = rest.find("0x") == (rest[0] == '-' ? 1U : 0U);
+        token.number = std::strtoll(rest.c_str(), &end, hexadecimal ? 16 : 10);
         at_ += static_cast<std::size_t>(end - rest.c_str());
         if (std::isalpha(static_cast<unsigned char>(peek()))) {
             return fail(error, "a letter right after a number");

@@ -191,7 +191,7 @@ TEST(ResourceScriptReader, ReadsStylesTextsAndSkipsWhatThePreprocessorHandles) {
         "STYLE WS_POPUP | 0x80 | WS_VISIBLE\n"
         "CAPTION \"Say \"\"hi\"\"\"\n"
         "BEGIN\n"
-        "  LTEXT \"A\", -1, 1, 2, 3, 4, NOT WS_VISIBLE | WS_BORDER\n"
+        "  LTEXT \"A\", -1, 1, 2, 3, 010, NOT WS_VISIBLE | WS_BORDER\n"
         "  CONTROL \"\", 7, \"combobox\", CBS_DROPDOWN, 5, 6, 7, 8\n"
         "END\n";
     ResourceScript script;
@@ -203,6 +203,7 @@ TEST(ResourceScriptReader, ReadsStylesTextsAndSkipsWhatThePreprocessorHandles) {
     EXPECT_EQ(box->style, WS_POPUP | DS_MODALFRAME | WS_VISIBLE);
     ASSERT_EQ(box->controls.size(), 2U);
     EXPECT_EQ(box->controls[0].style, WS_CHILD | WS_GROUP | WS_BORDER);
+    EXPECT_EQ(box->controls[0].rect.height, 10);
     EXPECT_EQ(box->controls[1].kind, ControlKind::combo_box);
     EXPECT_EQ(box->controls[1].style, WS_CHILD | WS_VISIBLE | CBS_DROPDOWN);
     EXPECT_EQ(box->controls[1].rect.height, 8);
