@@ -1,0 +1,175 @@
+// A whole receive, upload(), against a terminal whose every answer comes from the fuzz input,
+// into a fresh target directory that already holds older files. Whatever the terminal sends,
+// the receive ends with a result and writes nothing outside the target directory; a failed one
+// leaves the directory exactly as it was; a successful one leaves the received file and its
+// description as the heading announced them.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "files/transfer_files.h"
+#include "input_reader.h"
+#include "line_world.h"
+#include "protocol/frames.h"
+#include "protocol/receive_buffer.h"
+#include "protocol/receive_driver.h"
+#include "receive_options.h"
+#include "received_files.h"
+#include "shell/transfer_progress.h"
+#include "short_name.h"
+#include "target_dir.h"
+
+namespace {
+
+// The options byte: the line options in the low four bits, then the name chosen in the Receive
+// dialog, then the disk.
+constexpr int NAME_SHIFT = 4;
+constexpr int DISK_SHIFT = 6;
+struct ChosenName {
+    const char* fname;
+    const char* ext;
+};
+constexpr ChosenName chosen_names[] = {
+    {"(FILE)", ""}, {"DATA", ".TXT"}, {"PROG", ".PD3"}, {"stock", ""}};
+
+// Each burst of the terminal: a header byte, a length byte, then the bytes. The first burst is
+// sent at the start, each further one in answer to the next byte the PC writes; then the
+// terminal falls silent.
+constexpr std::uint8_t BURST_TIMING = 0x03;
+constexpr std::uint8_t BURST_AT_ONCE = 0;
+constexpr std::uint8_t BURST_AFTER_A_SECOND = 1;
+constexpr std::uint8_t BURST_AFTER_THE_TIME_OUT = 2;
+constexpr std::uint8_t BURST_WITH_ABORT = 3;  // at once, and the user presses Abort
+constexpr std::uint8_t BURST_DAMAGED = 0x04;  // a byte after the length: where a line error hits
+constexpr std::uint8_t BURST_BCC_MADE_RIGHT = 0x08;  // the last byte: the BCC of the text before
+constexpr std::uint8_t BURST_LONG = 0x80;            // 256 more bytes
+constexpr Millis A_SECOND = 1000;
+constexpr Millis PAST_THE_TIME_OUT = 31000;
+
+struct Burst {
+    Bytes bytes;
+    std::uint8_t timing = BURST_AT_ONCE;
+    int damaged_at = -1;
+};
+
+std::vector<Burst> script_of(InputReader& input) {
+    std::vector<Burst> script;
+    while (!input.empty()) {
+        Burst burst;
+        const std::uint8_t header = input.byte();
+        const std::size_t length = input.byte() + ((header & BURST_LONG) != 0 ? 256 : 0);
+        burst.timing = header & BURST_TIMING;
+        if ((header & BURST_DAMAGED) != 0) {
+            burst.damaged_at = input.byte();
+        }
+        burst.bytes = input.bytes(length);
+        // The start byte is not covered by the BCC.
+        if ((header & BURST_BCC_MADE_RIGHT) != 0 && burst.bytes.size() >= 2) {
+            burst.bytes.back() =
+                calc_bcc(burst.bytes.data() + 1, static_cast<int>(burst.bytes.size()) - 2);
+        }
+        script.push_back(std::move(burst));
+    }
+    return script;
+}
+
+struct Terminal {
+    std::vector<Burst> script;
+    std::size_t next = 0;
+    bool aborted = false;
+};
+
+// A line error is reported when its byte arrives, so that byte and the rest come a moment later.
+void send(MemoryPort& port, Terminal& terminal) {
+    if (terminal.next >= terminal.script.size()) {
+        return;
+    }
+    const Burst& burst = terminal.script[terminal.next++];
+    Millis delay = 0;
+    if (burst.timing == BURST_AFTER_A_SECOND) {
+        delay = A_SECOND;
+    } else if (burst.timing == BURST_AFTER_THE_TIME_OUT) {
+        delay = PAST_THE_TIME_OUT;
+    } else if (burst.timing == BURST_WITH_ABORT) {
+        abort_pressed();
+        terminal.aborted = true;
+    }
+    for (std::size_t i = 0; i < burst.bytes.size(); ++i) {
+        const auto at = static_cast<int>(i);
+        if (at == burst.damaged_at) {
+            port.deliver_damaged(burst.bytes[i], CE_RXPARITY, delay + 1);
+        } else {
+            port.deliver({burst.bytes[i]},
+                         delay + (burst.damaged_at >= 0 && at > burst.damaged_at));
+        }
+    }
+}
+
+bool is_receive_result(ResultCode result) {
+    switch (result) {
+        case Er_NOERROR:
+        case Er_FILENAME:
+        case Er_COMM:
+        case Er_RXRETRY:
+        case Er_HEADING:
+        case Er_PATH:
+        case Er_DISKFULL:
+        case Er_ABORT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void check_success(const ChosenName& chosen, const MemoryPort& peer, const TargetDir& target) {
+    FUZZ_CHECK(!peer.line.empty() && peer.line.back() == ACK);
+    // The ENQ, the heading, every record and the closing EOT were acknowledged.
+    const auto acks = std::count(peer.line.begin(), peer.line.end(), ACK);
+    FUZZ_CHECK(acks >= receive.rcv_serial_no + 3);
+    FUZZ_CHECK(receive.last_serial_no == receive.rcv_serial_no);
+
+    const TransferPaths& paths = transfer.paths;
+    FUZZ_CHECK(is_checked_short_name(paths.fname, paths.ext));
+    if (std::string(chosen.fname) != "(FILE)") {
+        FUZZ_CHECK(paths.fname == ascii_capitals(chosen.fname) &&
+                   paths.ext == ascii_capitals(chosen.ext));
+    }
+    check_received(target, std::nullopt);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InputReader input(data, size);
+    const std::uint8_t options = input.byte();
+    const ChosenName& chosen = chosen_names[(options >> NAME_SHIFT) & 0x03];
+
+    LineWorld world;
+    apply_line_options(options);
+    use_disk(static_cast<Disk>(options >> DISK_SHIFT));
+    TargetDir target;
+    transfer.paths = TransferPaths{"", target.path(), chosen.fname, chosen.ext};
+
+    Terminal terminal{script_of(input)};
+    send(world.peer, terminal);
+    world.peer.on_write = [&terminal](MemoryPort& port, const Bytes&) { send(port, terminal); };
+
+    const ResultCode result = upload();
+    world.peer.on_write = nullptr;
+
+    FUZZ_CHECK(is_receive_result(result));
+    FUZZ_CHECK(result != Er_ABORT || terminal.aborted);
+    for (const Bytes& write : world.peer.writes) {
+        FUZZ_CHECK(write.size() == 1 && (write[0] == ACK || write[0] == NAK || write[0] == EOT));
+    }
+    FUZZ_CHECK(!receive.transfer_file);
+    if (result == Er_NOERROR) {
+        check_success(chosen, world.peer, target);
+    } else {
+        FUZZ_CHECK(target.as_before());
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+#include "line_world.h"
+
+#include "check.h"
+#include "files/transfer_files.h"
+#include "protocol/receive_buffer.h"
+#include "protocol/receive_disk_space.h"
+#include "serial/port.h"
+#include "serial/timer.h"
+#include "settings/settings.h"
+#include "shell/frontend.h"
+#include "shell/transfer_progress.h"
+
+LineWorld::LineWorld() {
+    settings = ProgramSettings{};
+    transfer = TransferFiles{};
+    progress = TransferProgress{};
+    receive = ReceiveSide{};
+    free_space_query = free_space;
+    set_clock(&clock);
+    set_port_backend(&peer);
+    set_frontend(&front);
+    FUZZ_CHECK(com_open() == Er_NOERROR);
+    FUZZ_CHECK(timer_start() == Er_NOERROR);
+}
+
+LineWorld::~LineWorld() {
+    receive = ReceiveSide{};
+    free_space_query = free_space;
+    timer_stop();
+    com_close();
+    set_frontend(nullptr);
+    set_port_backend(nullptr);
+    set_clock(nullptr);
+}

@@ -1,0 +1,99 @@
+#include "received_files.h"
+
+#include <cstdint>
+#include <sstream>
+#include <vector>
+
+#include "check.h"
+#include "files/fld_reader.h"
+#include "files/names.h"
+#include "files/transfer_files.h"
+#include "protocol/receive_buffer.h"
+
+namespace {
+
+constexpr std::int64_t LINE_END_LEN = 2;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        FUZZ_CHECK(!line.empty() && line.back() == '\r');
+        line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The description's lines that follow from the receive alone; the comments and the date aside.
+std::vector<std::string> expected_description(const std::string& name, std::size_t size) {
+    const FieldLayout& layout = transfer.layout;
+    const std::int32_t count = receive.rcv_serial_no;
+    std::string fields = layout.field_count == 1 ? "field\t" : "fields\t";
+    for (int i = 0; i < layout.field_count; ++i) {
+        fields += (i > 0 ? " " : "") + std::to_string(layout.field_len[i]);
+    }
+    return {"file\t" + name, "size\t" + std::to_string(size),
+            (count > 1 ? "records\t" : "record\t") + std::to_string(count), fields};
+}
+
+void check_description(const std::string& text, const std::string& name, std::size_t size) {
+    std::vector<std::string> lines = lines_of(text);
+    FUZZ_CHECK(lines.size() >= 2 && lines[0].starts_with('*') && lines[1].starts_with('*'));
+    std::vector<std::string> facts;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (!lines[i].starts_with("date\t")) {
+            facts.push_back(lines[i]);
+        }
+    }
+    FUZZ_CHECK(facts == expected_description(name, size));
+}
+
+// The description read back as a send would read it gives the lengths it was written with.
+void check_read_back(const TargetDir& target, const std::string& name) {
+    const FieldLayout written = transfer.layout;
+    transfer = TransferFiles{};
+    FUZZ_CHECK(split_fname(target.path() + name) == Er_NOERROR);
+    FUZZ_CHECK(read_fld() == Er_NOERROR);
+    const FieldLayout& read = transfer.layout;
+    FUZZ_CHECK(read.field_count == written.field_count);
+    for (int i = 0; i < read.field_count; ++i) {
+        FUZZ_CHECK(read.field_len[i] == written.field_len[i]);
+    }
+}
+
+}  // namespace
+
+void check_received(const TargetDir& target, const std::optional<std::string>& contents) {
+    FUZZ_CHECK(target.outside_untouched());
+    const TransferPaths& paths = transfer.paths;
+    const std::string name = paths.fname + paths.ext;
+    Files files = target.files();
+    FUZZ_CHECK(files.contains(name));
+    const std::string received = files[name];
+    if (contents) {
+        FUZZ_CHECK(received == *contents);
+    }
+    const std::int64_t announced_size =
+        receive.rcv_serial_no * (transfer.layout.record_len + LINE_END_LEN);
+    if (settings.binary_file != 0) {
+        FUZZ_CHECK(static_cast<std::int64_t>(received.size()) == announced_size);
+    } else {
+        // Text mode writes an LF inside a record as CR LF.
+        FUZZ_CHECK(static_cast<std::int64_t>(received.size()) >= announced_size);
+    }
+
+    Files expected = older_files;
+    expected[name] = received;
+    const bool described = transfer.file_kind == KIND_DATA && paths.ext != FLD_EXT;
+    const std::string description_name = paths.fname + FLD_EXT;
+    if (described) {
+        FUZZ_CHECK(files.contains(description_name));
+        check_description(files[description_name], name, received.size());
+        expected[description_name] = files[description_name];
+    }
+    FUZZ_CHECK(files == expected);
+    if (described) {
+        check_read_back(target, name);
+    }
+}
