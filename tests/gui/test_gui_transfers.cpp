@@ -75,19 +75,44 @@ TEST_F(GuiTransferTest, ReceiveUnderTheNameTheHeadingCarries) {
     EXPECT_NE(dir.read("STOCK.FLD").find("fields\t6 20 5"), std::string::npos);
 }
 
-TEST_F(GuiTransferTest, AbortPressedDuringASendEndsIt) {
+// Whether the dialog, painted afresh as after being covered, shows text below its top strip.
+bool counter_painted(TemplateDialog& dialog) {
+    const QImage image = dialog.grab().toImage();
+    const QColor face = dialog.palette().color(QPalette::Window);
+    for (int y = PROGRESS_TOP; y < control(dialog, IDCANCEL)->y(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (QColor(image.pixel(x, y)).lightness() < face.lightness() - 80) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(GuiTransferTest, CounterSurvivesARepaintAndAbortEndsTheSend) {
     const TempDir terminal_dir;
-    start_terminal({"--delay", "300", "receive", "--dir", terminal_dir.path().string()});
+    start_terminal({"--delay", "60", "receive", "--dir", terminal_dir.path().string()});
     std::string program;
     for (int line = 10; line < 400; line += 10) {
         program += std::to_string(line) + " REM\r\n";
     }
     dir.write("LONG.PD3", program);
     gui->open_answers = {dir / "LONG.PD3"};
-    when_shown(ABORT_TEMPLATE, [](TemplateDialog& dialog) {
-        QTimer::singleShot(100, &dialog, [&dialog] { click(dialog, IDCANCEL); });
+    std::optional<bool> painted;
+    when_shown(ABORT_TEMPLATE, [&painted](TemplateDialog& dialog) {
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, [poll, &dialog, &painted] {
+            if (progress.progress_text[0] == '\0') {
+                return;
+            }
+            poll->stop();
+            painted = counter_painted(dialog);
+            click(dialog, IDCANCEL);
+        });
+        poll->start(20);
     });
     gui->trigger(CMD_SEND);
+    EXPECT_EQ(painted, true);
     EXPECT_THAT(gui->log_lines(), ElementsAre("90 : Aborted by break key."));
     EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
 }
