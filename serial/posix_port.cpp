@@ -12,11 +12,12 @@
 #include <deque>
 #include <string_view>
 
+#include "custom_baud.h"
 #include "line_settings.h"
 #include "mark_decoder.h"
 #include "port_backend.h"
 
-#ifdef TIOCGICOUNT
+#if defined(TIOCGICOUNT) || defined(TIOCGSERIAL)
 #include <linux/serial.h>
 #endif
 
@@ -27,22 +28,38 @@ struct BaudEntry {
     speed_t speed;
 };
 
-constexpr BaudEntry BAUD_RATES[] = {
-    {300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},
+// B0 (hang up) is no rate of the table: it marks a rate that termios has no constant for on
+// this system, which is set through the driver's interface for other rates instead.
+constexpr speed_t NO_CONSTANT = B0;
 #ifdef B7200
-    {7200, B7200},
+constexpr speed_t SPEED_7200 = B7200;
+#else
+constexpr speed_t SPEED_7200 = NO_CONSTANT;
 #endif
-    {4800, B4800},   {9600, B9600},
 #ifdef B14400
-    {14400, B14400},
+constexpr speed_t SPEED_14400 = B14400;
+#else
+constexpr speed_t SPEED_14400 = NO_CONSTANT;
 #endif
-    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+
+constexpr BaudEntry BAUD_RATES[] = {
+    {300, B300},     {600, B600},        {1200, B1200},   {2400, B2400},
+    {4800, B4800},   {7200, SPEED_7200}, {9600, B9600},   {14400, SPEED_14400},
+    {19200, B19200}, {38400, B38400},    {57600, B57600}, {115200, B115200},
 };
 
 #ifdef CRTSCTS
 constexpr tcflag_t HARDWARE_FLOW = CRTSCTS;
 #else
 constexpr tcflag_t HARDWARE_FLOW = 0;
+#endif
+
+#ifdef CIBAUD
+// Linux keeps a separate input rate here; zero means "as the output rate". A rate set through the
+// driver's interface for other rates leaves its own value, which a listed rate must clear.
+constexpr tcflag_t INPUT_SPEED = CIBAUD;
+#else
+constexpr tcflag_t INPUT_SPEED = 0;
 #endif
 
 // The fields configure() sets, and so the fields it reads back.
@@ -95,7 +112,7 @@ void make_raw(termios& t, const LineSettings& line) {
     }
     t.c_oflag &= ~OFLAG_SET;
     t.c_lflag &= ~LFLAG_SET;
-    t.c_cflag &= ~CFLAG_SET;
+    t.c_cflag &= ~(CFLAG_SET | INPUT_SPEED);
     t.c_cflag |= CLOCAL | CREAD | (line.data_bits == 7 ? CS7 : CS8);
     if (line.parity != 'n') {
         t.c_cflag |= PARENB | (line.parity == 'o' ? PARODD : 0);
@@ -148,6 +165,35 @@ std::uint16_t error_bits_between(const ErrorCounts&, const ErrorCounts&) {
 }
 #endif
 
+// A stop-and-wait protocol pays the adapter's receive latency once per text and once per answer:
+// USB-serial chips hold received bytes up to 16 ms by default, which at 115200 baud adds about
+// 70 % to the time of a 254-byte record. Drivers that know the low-latency flag hand bytes over at
+// once; the others (a pseudo-terminal among them) refuse the request, and the port runs as it is.
+#ifdef TIOCGSERIAL
+// true when the flag was off and the driver took it, so that closing must turn it off again.
+bool request_low_latency(int fd) {
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) != 0 || (serial.flags & ASYNC_LOW_LATENCY) != 0) {
+        return false;
+    }
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ioctl(fd, TIOCSSERIAL, &serial) == 0;
+}
+
+void drop_low_latency(int fd) {
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) == 0) {
+        serial.flags &= ~ASYNC_LOW_LATENCY;
+        ioctl(fd, TIOCSSERIAL, &serial);
+    }
+}
+#else
+bool request_low_latency(int) {
+    return false;
+}
+void drop_low_latency(int) {}
+#endif
+
 class PosixPort : public PortBackend {
   public:
     ~PosixPort() override { close(); }
@@ -168,8 +214,11 @@ class PosixPort : public PortBackend {
             release();
             return false;
         }
+        // termios does not carry a rate it has no constant for: that one is kept apart.
+        saved_rate_ = read_custom_baud(fd_);
         exclusive_ = true;
         gone_ = false;
+        low_latency_set_ = request_low_latency(fd_);
         rx_limit_ = rx_queue;
         received_.clear();
         decoder_ = {};
@@ -191,7 +240,8 @@ class PosixPort : public PortBackend {
             return false;
         }
         make_raw(wanted, line);
-        if (cfsetispeed(&wanted, speed) != 0 || cfsetospeed(&wanted, speed) != 0) {
+        if (speed != NO_CONSTANT &&
+            (cfsetispeed(&wanted, speed) != 0 || cfsetospeed(&wanted, speed) != 0)) {
             return false;
         }
         // tcsetattr succeeds when any part of the request was applied: only the read-back
@@ -199,6 +249,10 @@ class PosixPort : public PortBackend {
         termios got;
         if (tcsetattr(fd_, TCSANOW, &wanted) != 0 || tcgetattr(fd_, &got) != 0 ||
             !same_settings(wanted, got, is_pseudo_terminal(fd_))) {
+            return false;
+        }
+        if (speed == NO_CONSTANT &&
+            (!set_custom_baud(fd_, line.baud_rate) || read_custom_baud(fd_) != line.baud_rate)) {
             return false;
         }
         marking_ = (got.c_iflag & PARMRK) != 0;
@@ -292,6 +346,12 @@ class PosixPort : public PortBackend {
         }
         if (!gone_) {
             tcsetattr(fd_, TCSANOW, &saved_);
+            if (saved_rate_ != 0 && read_custom_baud(fd_) != saved_rate_) {
+                set_custom_baud(fd_, saved_rate_);
+            }
+            if (low_latency_set_) {
+                drop_low_latency(fd_);
+            }
         }
         release();
     }
@@ -376,7 +436,9 @@ class PosixPort : public PortBackend {
     int fd_ = -1;
     bool exclusive_ = false;
     bool gone_ = false;
+    bool low_latency_set_ = false;
     termios saved_{};
+    std::uint32_t saved_rate_ = 0;
     std::uint32_t baud_rate_ = 0;
     std::size_t rx_limit_ = 0;
     std::deque<std::uint8_t> received_;

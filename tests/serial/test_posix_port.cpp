@@ -17,6 +17,10 @@
 #include "settings/settings.h"
 #include "tests/support/temp_dir.h"
 
+#ifdef TIOCGSERIAL
+#include <linux/serial.h>
+#endif
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -206,6 +210,25 @@ TEST_F(PseudoTerminalTest, HeldDeviceIsRefusedUntilReleased) {
 
     // Destroying an open port releases it too.
     second.reset();
+    EXPECT_TRUE(open_port());
+}
+
+// The port asks the driver for low latency while it is open; a pseudo-terminal refuses, as many
+// drivers do, and the port must carry bytes as if it had not asked.
+TEST_F(PseudoTerminalTest, DriverThatRefusesLowLatencyStillCarriesBytes) {
+#ifdef TIOCGSERIAL
+    serial_struct serial{};
+    ASSERT_NE(ioctl(slave_, TIOCGSERIAL, &serial), 0);
+#endif
+    ASSERT_TRUE(open_port("COM1:115200,n,8,1"));
+    const std::uint8_t enq[] = {0x05};
+    EXPECT_EQ(port_->write(enq, 1), 1);
+    EXPECT_EQ(master_read(1), Bytes{0x05});
+    master_write({0x06});
+    EXPECT_EQ(wait_pending(1), 1);
+    EXPECT_EQ(read_all(), Bytes{0x06});
+
+    port_->close();
     EXPECT_TRUE(open_port());
 }
 
