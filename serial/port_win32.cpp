@@ -11,6 +11,8 @@
 #include <deque>
 #include <string_view>
 
+#include "overlapped_win32.h"
+
 namespace {
 
 constexpr std::string_view DEVICE_NAMESPACE = "\\\\.\\";
@@ -28,40 +30,13 @@ std::string device_path(const std::string& device) {
     return std::string(DEVICE_NAMESPACE) + device;
 }
 
-// One overlapped call at a time on its own event, waited for to its end.
-class Overlapped {
-  public:
-    Overlapped() { call_.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr); }
-    ~Overlapped() { CloseHandle(call_.hEvent); }
-    Overlapped(const Overlapped&) = delete;
-    Overlapped& operator=(const Overlapped&) = delete;
-
-    bool valid() const { return call_.hEvent != nullptr; }
-    HANDLE event() const { return call_.hEvent; }
-    OVERLAPPED* call() { return &call_; }
-    OVERLAPPED* begin() {
-        ResetEvent(call_.hEvent);
-        return &call_;
-    }
-    // After a call that returned FALSE: how many bytes it moved, or false when it failed.
-    bool finish(HANDLE handle, BOOL started, DWORD& count) {
-        if (started == FALSE && GetLastError() != ERROR_IO_PENDING) {
-            return false;
-        }
-        return GetOverlappedResult(handle, &call_, &count, TRUE) != FALSE;
-    }
-
-  private:
-    OVERLAPPED call_{};
-};
-
 class WindowsPort : public PortBackend {
   public:
     ~WindowsPort() override { close(); }
 
     bool open(const std::string& device, std::uint16_t rx_queue, std::uint16_t tx_queue) override {
         close();
-        if (!io_.valid() || !arrival_.valid()) {
+        if (!io_.valid()) {
             return false;
         }
         // No sharing: a port that another program holds is refused here, and no other program
@@ -77,7 +52,6 @@ class WindowsPort : public PortBackend {
             return false;
         }
         gone_ = false;
-        waiting_ = false;
         received_.clear();
         PurgeComm(handle_, PURGE_RXCLEAR | PURGE_TXCLEAR);
         return true;
@@ -164,10 +138,7 @@ class WindowsPort : public PortBackend {
         if (handle_ == INVALID_HANDLE_VALUE) {
             return;
         }
-        // A pending wait for bytes ends when the mask changes; its OVERLAPPED must outlive it.
-        SetCommMask(handle_, 0);
-        CancelIoEx(handle_, nullptr);
-        settle_arrival(TRUE);
+        arrival_.cancel(handle_);
         CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
         received_.clear();
@@ -210,33 +181,11 @@ class WindowsPort : public PortBackend {
         return static_cast<std::uint16_t>(errors);
     }
 
-    // Collects a wait for bytes that has ended; with `block`, waits for it to end.
-    void settle_arrival(BOOL block) {
-        if (!waiting_) {
-            return;
-        }
-        DWORD ignored = 0;
-        if (GetOverlappedResult(handle_, arrival_.call(), &ignored, block) != 0 ||
-            GetLastError() != ERROR_IO_INCOMPLETE) {
-            waiting_ = false;
-        }
-    }
-
-    // Makes sure that a wait for bytes is pending, so that the arrival event tells of them.
     bool arm_arrival() {
-        settle_arrival(FALSE);
-        if (waiting_) {
-            return true;
-        }
-        if (WaitCommEvent(handle_, &arrival_mask_, arrival_.begin()) != 0) {
-            SetEvent(arrival_.event());
-            return true;
-        }
-        if (GetLastError() != ERROR_IO_PENDING) {
+        if (!arrival_.arm(handle_)) {
             mark_gone();
             return false;
         }
-        waiting_ = true;
         return true;
     }
 
@@ -257,10 +206,8 @@ class WindowsPort : public PortBackend {
 
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     bool gone_ = false;
-    Overlapped io_;       // reads and writes
-    Overlapped arrival_;  // the wait for bytes
-    DWORD arrival_mask_ = 0;
-    bool waiting_ = false;
+    Overlapped io_;  // reads and writes
+    ArrivalWait arrival_;
     std::deque<std::uint8_t> received_;
 };
 

@@ -1,18 +1,36 @@
 #include "temp_dir.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr int CREATE_ATTEMPTS = 100;
+
+}  // namespace
+
 TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ostrel-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary directory");
+    // create_directory fails for a name that exists, so each directory is new, as with mkdtemp,
+    // which not every system has.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ostrel-test-%016llx",
+                      static_cast<unsigned long long>(random()));
+        const fs::path candidate = fs::temp_directory_path() / name;
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            path_ = candidate;
+            return;
+        }
     }
-    path_ = pattern;
+    throw std::runtime_error("cannot create a temporary directory");
 }
 
 TempDir::~TempDir() {
