@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int FRAME_SETTLE_MS = 250;
+
 // The log: the window colour behind, painted and sized by the window procedure. It knows the
 // window's handle by reference, since the handle is given once the window is complete.
 class LogArea : public QWidget {
@@ -73,6 +75,9 @@ void MainWindowWidget::set_commands_enabled(bool enabled) {
 void MainWindowWidget::place(const QRect& frame) {
     wanted_frame_ = frame;
     apply_placement();
+    if (isVisible()) {
+        wanted_frame_.reset();
+    }
 }
 
 void MainWindowWidget::apply_placement() {
@@ -82,16 +87,20 @@ void MainWindowWidget::apply_placement() {
     const QSize margins = frameGeometry().size() - geometry().size();
     move(wanted_frame_->topLeft());
     resize(wanted_frame_->size() - margins);
-    // Until the window manager has framed the window its frame is unknown, so the size is set
-    // once more when the window shows.
-    if (isVisible()) {
-        wanted_frame_.reset();
-    }
 }
 
 void MainWindowWidget::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (!wanted_frame_) {
+        return;
+    }
+    // The window manager frames the window a little after it shows, and only then is the size
+    // of the frame known; without it each run would add the frame to the saved size.
     QTimer::singleShot(0, this, [this] { apply_placement(); });
+    QTimer::singleShot(FRAME_SETTLE_MS, this, [this] {
+        apply_placement();
+        wanted_frame_.reset();
+    });
 }
 
 void MainWindowWidget::closeEvent(QCloseEvent* event) {

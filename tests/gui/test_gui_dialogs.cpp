@@ -102,6 +102,19 @@ TEST_F(GuiTest, ExitSavesTheSettingsAndClosesTheWindow) {
     EXPECT_THAT(dir.read("ostrel.ini"), HasSubstr("AppSizeX="));
 }
 
+TEST_F(GuiTest, WindowComesBackWhereItWasClosed) {
+    gui.reset();
+    log_free();
+    dir.write("ostrel.ini", "[Windows]\nAppPosX=40\nAppPosY=-10\nAppSizeX=320\nAppSizeY=240\n");
+    gui = std::make_unique<GuiDriver>();
+    EXPECT_EQ(gui->widget()->frameGeometry(), QRect(40, -10, 320, 240));
+    gui->trigger(CMD_EXIT);
+    const std::string saved = dir.read("ostrel.ini");
+    for (const char* key : {"AppPosX=40", "AppPosY=-10", "AppSizeX=320", "AppSizeY=240"}) {
+        EXPECT_THAT(saved, HasSubstr(key));
+    }
+}
+
 TEST_F(GuiTest, CancelledOpenDialogWritesNothing) {
     gui->open_answers = {std::nullopt};
     gui->trigger(CMD_SEND);
