@@ -107,7 +107,9 @@ TEST_F(GuiTest, WindowComesBackWhereItWasClosed) {
     log_free();
     dir.write("ostrel.ini", "[Windows]\nAppPosX=40\nAppPosY=-10\nAppSizeX=320\nAppSizeY=240\n");
     gui = std::make_unique<GuiDriver>();
-    EXPECT_EQ(gui->widget()->frameGeometry(), QRect(40, -10, 320, 240));
+    // Showing may move a window; the placement is applied again after that.
+    const QRect placed(40, -10, 320, 240);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gui->widget()->frameGeometry() == placed; }));
     gui->trigger(CMD_EXIT);
     const std::string saved = dir.read("ostrel.ini");
     for (const char* key : {"AppPosX=40", "AppPosY=-10", "AppSizeX=320", "AppSizeY=240"}) {
