@@ -145,6 +145,7 @@ Window create_dialog(std::string_view template_name, Window owner, WindowProc pr
     if (dialog == nullptr) {
         return NO_WINDOW;
     }
+    dialog->ignore_dialog_keys();
     if (program_resources().dialog(template_name)->style & WS_VISIBLE) {
         dialog->show();
     }

@@ -1,5 +1,7 @@
 #include "template_dialog.h"
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -87,6 +89,16 @@ QWidget* TemplateDialog::control(int id) const {
 
 void TemplateDialog::reject() {
     command(IDCANCEL);
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool dialog_key = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (dialog_key && !dialog_keys_) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TemplateDialog::paintEvent(QPaintEvent* event) {

@@ -23,8 +23,13 @@ class TemplateDialog : public QDialog {
     // Escape and the close box: the procedure decides, as for the Cancel button.
     void reject() override;
 
+    // A modeless dialog lives only while a transfer runs, whose message pump leaves the dialog
+    // manager out: Enter and Escape do nothing there, and Abort is pressed with the mouse.
+    void ignore_dialog_keys() { dialog_keys_ = false; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void add_control(const ControlTemplate& control, QButtonGroup*& radio_group);
@@ -34,6 +39,7 @@ class TemplateDialog : public QDialog {
     DialogBaseUnits base_;
     std::map<int, QWidget*> controls_;
     QWidget* last_label_ = nullptr;
+    bool dialog_keys_ = true;
 };
 
 // The template's window position: dialog units from the owner's client area.

@@ -89,6 +89,8 @@ bool counter_painted(TemplateDialog& dialog) {
     return false;
 }
 
+// Escape and Enter do not reach the Transmitting dialog during a transfer: only the button
+// aborts.
 TEST_F(GuiTransferTest, CounterSurvivesARepaintAndAbortEndsTheSend) {
     const TempDir terminal_dir;
     start_terminal({"--delay", "60", "receive", "--dir", terminal_dir.path().string()});
@@ -99,20 +101,25 @@ TEST_F(GuiTransferTest, CounterSurvivesARepaintAndAbortEndsTheSend) {
     dir.write("LONG.PD3", program);
     gui->open_answers = {dir / "LONG.PD3"};
     std::optional<bool> painted;
-    when_shown(ABORT_TEMPLATE, [&painted](TemplateDialog& dialog) {
+    std::optional<bool> keys_ignored;
+    when_shown(ABORT_TEMPLATE, [&painted, &keys_ignored](TemplateDialog& dialog) {
         auto* poll = new QTimer(&dialog);
-        QObject::connect(poll, &QTimer::timeout, [poll, &dialog, &painted] {
+        QObject::connect(poll, &QTimer::timeout, [poll, &dialog, &painted, &keys_ignored] {
             if (progress.progress_text[0] == '\0') {
                 return;
             }
             poll->stop();
             painted = counter_painted(dialog);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            keys_ignored = progress.abort_request == 0;
             click(dialog, IDCANCEL);
         });
         poll->start(20);
     });
     gui->trigger(CMD_SEND);
     EXPECT_EQ(painted, true);
+    EXPECT_EQ(keys_ignored, true);
     EXPECT_THAT(gui->log_lines(), ElementsAre("90 : Aborted by break key."));
     EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
 }
