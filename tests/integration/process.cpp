@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,10 +36,20 @@ pid_t spawn(const std::vector<std::string>& argv, int out_fd, int err_fd) {
     return pid;
 }
 
-int exit_status(pid_t pid) {
+constexpr double MICROS_PER_SECOND = 1e6;
+
+double seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / MICROS_PER_SECOND;
+}
+
+// Waits for the end of the process; its status and what it cost go into `finished`.
+void reap(pid_t pid, Finished& finished) {
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    finished.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    finished.peak_rss_kb = usage.ru_maxrss;
 }
 
 // Reads both pipes to their ends without letting either fill up.
@@ -82,7 +93,7 @@ Finished run_program(const std::vector<std::string>& argv) {
     drain(out[0], err[0], finished.out, finished.err);
     close(out[0]);
     close(err[0]);
-    finished.status = exit_status(pid);
+    reap(pid, finished);
     return finished;
 }
 
@@ -119,7 +130,7 @@ std::string Background::read_line() {
 Finished Background::wait() {
     Finished finished;
     drain(out_fd_, err_fd_, finished.out, finished.err);
-    finished.status = exit_status(pid_);
+    reap(pid_, finished);
     pid_ = -1;
     return finished;
 }

@@ -10,6 +10,8 @@ struct Finished {
     int status = -1;  // exit status, or 128 + signal
     std::string out;
     std::string err;
+    double cpu_seconds = 0.0;  // user and system time the process used
+    long peak_rss_kb = 0;      // its largest resident set
 };
 
 std::string program_path(const std::string& name);  // in the build's bin folder

@@ -23,12 +23,16 @@ class Session : public ::testing::Test {
         ASSERT_FALSE(device.empty()) << "the terminal printed no device";
     }
 
-    // Runs `ostrel <arguments> --port <device> --settings <fresh file>`.
-    Finished run_ostrel(const std::vector<std::string>& arguments) {
+    // `ostrel <arguments> --port <device> --settings <fresh file>`.
+    std::vector<std::string> ostrel_argv(const std::vector<std::string>& arguments) const {
         std::vector<std::string> argv = {program_path("ostrel")};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         argv.insert(argv.end(), {"--port", device, "--settings", dir / "ostrel.ini"});
-        return run_program(argv);
+        return argv;
+    }
+
+    Finished run_ostrel(const std::vector<std::string>& arguments) {
+        return run_program(ostrel_argv(arguments));
     }
 
     TempDir dir;
