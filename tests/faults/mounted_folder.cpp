@@ -1,0 +1,44 @@
+#include "mounted_folder.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+MountedFolder::~MountedFolder() {
+    if (!folder_.empty()) {
+        // Lazily, so that a process still holding a file there cannot keep the mount alive.
+        umount2(folder_.c_str(), MNT_DETACH);
+    }
+}
+
+bool MountedFolder::small_tmpfs(const std::string& folder, unsigned long bytes) {
+    const std::string options = "size=" + std::to_string(bytes);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        return failed("mount -t tmpfs");
+    }
+    folder_ = folder;
+    return true;
+}
+
+bool MountedFolder::read_only(const std::string& folder) {
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        return failed("mount --bind");
+    }
+    folder_ = folder;
+    // A bind mount takes its flags only from a second, remounting call.
+    if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        return failed("mount -o remount,bind,ro");
+    }
+    return true;
+}
+
+bool MountedFolder::failed(const char* what) {
+    why_ = std::string(what) + ": " + std::strerror(errno);
+    return false;
+}
+
+bool running_as_root() {
+    return geteuid() == 0;
+}
