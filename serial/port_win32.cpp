@@ -120,11 +120,11 @@ class WindowsPort : public PortBackend {
             count += in_device;
             // Nothing waits: arm the arrival event for the wait that will follow, then look once
             // more, since bytes that came just before the arming may not signal it.
-            if (count == 0 && usable() && arm_arrival()) {
+            if (count == 0 && usable() && arrival_.arm(handle_)) {
                 word |= clear_errors(in_device);
                 count += in_device;
                 if (count > 0) {
-                    SetEvent(arrival_.event());
+                    arrival_.signal();
                 }
             }
         }
@@ -147,7 +147,8 @@ class WindowsPort : public PortBackend {
     // The value of the event that bytes arriving signal (handles fit in 32 bits, as the system
     // promises for every kernel handle); -1 when there is nothing to wait for.
     int wait_fd() const override {
-        return usable() ? static_cast<int>(HandleToLong(arrival_.event())) : -1;
+        const HANDLE wake = arrival_.wake();
+        return usable() && wake != nullptr ? static_cast<int>(HandleToLong(wake)) : -1;
     }
 
   private:
@@ -179,14 +180,6 @@ class WindowsPort : public PortBackend {
         }
         in_device = comstat.cbInQue;
         return static_cast<std::uint16_t>(errors);
-    }
-
-    bool arm_arrival() {
-        if (!arrival_.arm(handle_)) {
-            mark_gone();
-            return false;
-        }
-        return true;
     }
 
     // Moves what the device has into the receive buffer.

@@ -145,17 +145,17 @@ void wait_lines(LineWait* waits, int count, std::int64_t timeout_ns) {
     for (int i = 0; i < count && armed < MAX_WAITS; ++i) {
         CommLine* line = line_of(waits[i].fd);
         if (waits[i].want_read && line != nullptr && line->arrival.arm(line->handle)) {
-            events[armed++] = line->arrival.event();
+            events[armed++] = line->arrival.wake();
         }
     }
     // Bytes that came while the waits were armed may not signal them.
     if (look(waits, count)) {
         return;
     }
-    const DWORD timeout =
-        timeout_ns < 0 ? INFINITE
-                       : static_cast<DWORD>(std::min<std::int64_t>(
-                             (timeout_ns + NANOS_PER_MILLI - 1) / NANOS_PER_MILLI, INFINITE - 1));
+    DWORD timeout = timeout_ns < 0
+                        ? INFINITE
+                        : static_cast<DWORD>(std::min<std::int64_t>(
+                              (timeout_ns + NANOS_PER_MILLI - 1) / NANOS_PER_MILLI, INFINITE - 1));
     if (armed == 0) {
         Sleep(timeout);
     } else {
