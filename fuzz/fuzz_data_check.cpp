@@ -111,8 +111,7 @@ void judge(const Text& text, std::uint8_t flags, const LineWorld& world, Receive
         // calls for is part of the length: a text too short for one lends the bytes of the text
         // before, and is then refused for its length.
         const int serial = settings.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
-        StoredText stored(text, (flags & TEXT_OVERFLOW) != 0, (flags & TEXT_DAMAGED) != 0,
-                          serial);
+        StoredText stored(text, (flags & TEXT_OVERFLOW) != 0, (flags & TEXT_DAMAGED) != 0, serial);
         r.next = pkt_dat_chk(US5, US9, US10, result);
     }
     FUZZ_CHECK(world.peer.line.size() == answers_before + 1);

@@ -35,9 +35,9 @@ struct ChosenName {
 constexpr ChosenName chosen_names[] = {
     {"(FILE)", ""}, {"DATA", ".TXT"}, {"PROG", ".PD3"}, {"stock", ""}};
 
-// Each burst of the terminal: a header byte, a length byte, then the bytes. The first burst is
-// sent at the start, each further one in answer to the next byte the PC writes; then the
-// terminal falls silent.
+// Each burst of the terminal: a header byte, a length byte, the position of a damaged byte when
+// the header asks for one, then the bytes. The first burst is sent at the start, each further
+// one in answer to the next byte the PC writes; then the terminal falls silent.
 constexpr std::uint8_t BURST_TIMING = 0x03;
 constexpr std::uint8_t BURST_AT_ONCE = 0;
 constexpr std::uint8_t BURST_AFTER_A_SECOND = 1;
@@ -99,11 +99,11 @@ void send(MemoryPort& port, Terminal& terminal) {
     }
     for (std::size_t i = 0; i < burst.bytes.size(); ++i) {
         const auto at = static_cast<int>(i);
+        const Millis late = burst.damaged_at >= 0 && at >= burst.damaged_at ? 1 : 0;
         if (at == burst.damaged_at) {
-            port.deliver_damaged(burst.bytes[i], CE_RXPARITY, delay + 1);
+            port.deliver_damaged(burst.bytes[i], CE_RXPARITY, delay + late);
         } else {
-            port.deliver({burst.bytes[i]},
-                         delay + (burst.damaged_at >= 0 && at > burst.damaged_at));
+            port.deliver({burst.bytes[i]}, delay + late);
         }
     }
 }

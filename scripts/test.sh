@@ -5,3 +5,5 @@ cd "$(dirname "$0")/.."
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 scripts/test_windows.sh build
+scripts/test_sanitizers.sh
+scripts/test_fuzz.sh
