@@ -15,6 +15,20 @@ constexpr int RECORDS_PER_PIECE = 1000;
 constexpr long MEMORY_BOUND_KB = 64 * 1024;
 constexpr std::size_t COMPARE_CHUNK = 64 * 1024;
 
+// Under AddressSanitizer every program carries shadow memory and a quarantine of freed blocks:
+// its peak says nothing about the program's own needs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MEMORY_TELLS = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MEMORY_TELLS = false;
+#else
+constexpr bool MEMORY_TELLS = true;
+#endif
+#else
+constexpr bool MEMORY_TELLS = true;
+#endif
+
 // A child's peak memory as the system counts it includes this process's at the time of the
 // spawn, so the file is written and compared piece by piece, never held whole.
 void write_largest_file(const std::string& path) {
@@ -69,10 +83,12 @@ TEST_F(SlowLargestFile, GoesThereAndBackWholeInBoundedMemory) {
     EXPECT_TRUE(same_contents(dir / "pc/BIG.DAT", dir / "back/BIG.DAT"));
     const auto back = std::chrono::steady_clock::now();
 
-    EXPECT_LT(sent.peak_rss_kb, MEMORY_BOUND_KB);
-    EXPECT_LT(received.peak_rss_kb, MEMORY_BOUND_KB);
-    EXPECT_LT(stored.peak_rss_kb, MEMORY_BOUND_KB);
-    EXPECT_LT(served.peak_rss_kb, MEMORY_BOUND_KB);
+    if (MEMORY_TELLS) {
+        EXPECT_LT(sent.peak_rss_kb, MEMORY_BOUND_KB);
+        EXPECT_LT(received.peak_rss_kb, MEMORY_BOUND_KB);
+        EXPECT_LT(stored.peak_rss_kb, MEMORY_BOUND_KB);
+        EXPECT_LT(served.peak_rss_kb, MEMORY_BOUND_KB);
+    }
     using seconds = std::chrono::duration<double>;
     std::printf(
         "largest file: send %.1f s, receive %.1f s; peak memory in kB: ostrel send %ld, "
