@@ -23,6 +23,7 @@ struct NoisyLine {
 // either.
 const NoisyLine NOISY_LINES[] = {
     {Direction::send, 1e-5, 4, "one text refused", 0},
+    {Direction::send, 1e-5, 7, "one text refused", 0},
     {Direction::send, 1e-4, 16, "three texts refused", 0},
     {Direction::send, 1e-4, 23, "the heading refused", 0},
     {Direction::send, 1e-3, 2, "six texts refused", 0},
@@ -30,6 +31,7 @@ const NoisyLine NOISY_LINES[] = {
     {Direction::send, 1e-3, 21, "two ACKs lost: each text sent again is taken as a repeat", 0},
     {Direction::send, 1e-3, 7, "an ACK turned into EOT", 55},
     {Direction::receive, 1e-5, 38, "one text refused", 0},
+    {Direction::receive, 1e-5, 45, "one text refused", 0},
     {Direction::receive, 1e-4, 45, "one text refused twice", 0},
     {Direction::receive, 1e-4, 31, "two texts refused", 0},
     {Direction::receive, 1e-3, 40, "nine texts refused, one of them twice", 0},
