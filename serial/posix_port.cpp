@@ -317,22 +317,32 @@ class PosixPort : public PortBackend {
         }
         byte = received_.front();
         received_.pop_front();
+        read_since_status_ = true;
         return 1;
     }
 
     std::uint16_t status(std::uint16_t* pending) override {
-        fill();
+        // The receive driver asks before every byte it reads. While bytes wait here and the last
+        // answer was followed by a read, this one needs no system call: asking the device each
+        // time cost two calls a byte. A query after an empty answer, or a second one without a
+        // read between (a caller waiting for more), looks at the device.
+        const bool from_buffer = !received_.empty() && read_since_status_;
+        read_since_status_ = false;
+        if (!from_buffer) {
+            fill();
+        }
         std::uint16_t word = errors_;
         errors_ = 0;
         ErrorCounts now;
-        if (have_counts_ && usable() && read_error_counts(fd_, now)) {
+        if (!from_buffer && have_counts_ && usable() && read_error_counts(fd_, now)) {
             word |= error_bits_between(counts_, now);
             counts_ = now;
         }
         if (pending != nullptr) {
             std::size_t count = received_.size();
             int in_device = 0;
-            if (usable() && ioctl(fd_, FIONREAD, &in_device) == 0 && in_device > 0) {
+            if (!from_buffer && usable() && ioctl(fd_, FIONREAD, &in_device) == 0 &&
+                in_device > 0) {
                 count += static_cast<std::size_t>(in_device);
             }
             *pending = static_cast<std::uint16_t>(count > 0xFFFF ? 0xFFFF : count);
@@ -442,6 +452,7 @@ class PosixPort : public PortBackend {
     std::uint32_t baud_rate_ = 0;
     std::size_t rx_limit_ = 0;
     std::deque<std::uint8_t> received_;
+    bool read_since_status_ = false;
     MarkDecoder decoder_;
     bool marking_ = false;
     std::uint16_t errors_ = 0;

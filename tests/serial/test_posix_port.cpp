@@ -285,6 +285,32 @@ TEST_F(PseudoTerminalTest, FarEndClosingLeavesAQuietPort) {
     port_->close();
 }
 
+// The receive driver asks for the count before every byte it reads: while bytes wait in the
+// port, that answer comes from them alone. A caller that asks again without reading is waiting
+// for more, and must see what the device received since.
+TEST_F(PseudoTerminalTest, CountBeforeEachReadComesFromTheBufferAndAWaitingCallerSeesMore) {
+    ASSERT_TRUE(open_port());
+    master_write({0x41, 0x42});
+    ASSERT_EQ(wait_pending(2), 2);
+    std::uint8_t byte = 0;
+    ASSERT_EQ(port_->read_byte(byte), 1);
+    EXPECT_EQ(byte, 0x41);
+
+    master_write({0x43, 0x44, 0x45});
+    const auto limit = std::chrono::steady_clock::now() + TRANSFER_LIMIT;
+    int in_device = 0;
+    while (in_device < 3 && std::chrono::steady_clock::now() < limit) {
+        ioctl(slave_, FIONREAD, &in_device);
+    }
+    ASSERT_EQ(in_device, 3);
+    std::uint16_t pending = 0;
+    port_->status(&pending);
+    EXPECT_EQ(pending, 1);
+    port_->status(&pending);
+    EXPECT_EQ(pending, 4);
+    EXPECT_EQ(read_all(), (Bytes{0x42, 0x43, 0x44, 0x45}));
+}
+
 // The peer's last answer often comes just before it hangs up; what was received by then is
 // still handed out.
 TEST_F(PseudoTerminalTest, BytesReceivedBeforeTheHangUpAreStillRead) {
