@@ -3,9 +3,6 @@
 // line's CPU time from /proc.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -19,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "bench/line_process.h"
 
 namespace {
 
@@ -28,57 +25,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int BITS_PER_BYTE = 10;
 constexpr int GUARD_MS = 10000;
 constexpr int UTIME_FIELD = 14;  // of /proc/PID/stat, counted from 1; stime follows
-
-struct Line {
-    pid_t pid = -1;
-    int output = -1;
-    std::string a;
-    std::string b;
-};
-
-std::string read_line_from(int fd) {
-    std::string line;
-    char c;
-    while (read(fd, &c, 1) == 1 && c != '\n') {
-        line += c;
-    }
-    return line;
-}
-
-bool start_line(const std::string& program, int baud, int latency_ms, Line& line) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return false;
-    }
-    std::vector<std::string> words = {program, "--baud", std::to_string(baud), "--latency",
-                                      std::to_string(latency_ms)};
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int failed =
-        posix_spawn(&line.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    line.output = fds[0];
-    if (failed != 0) {
-        return false;
-    }
-    line.a = read_line_from(line.output).substr(2);
-    line.b = read_line_from(line.output).substr(2);
-    return !line.a.empty() && !line.b.empty();
-}
-
-void stop_line(Line& line) {
-    kill(line.pid, SIGTERM);
-    waitpid(line.pid, nullptr, 0);
-    close(line.output);
-}
 
 double cpu_ms(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -129,8 +75,8 @@ int main(int argc, char** argv) {
     app.add_option("--idle", idle_s, "Seconds to stay idle")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
-    Line line;
-    if (!start_line(program, baud, latency_ms, line)) {
+    SimulatedLine line;
+    if (!start_line(program, baud, latency_ms, "/dev/stderr", line)) {
         std::cerr << "cannot start " << program << '\n';
         return 1;
     }
@@ -145,7 +91,7 @@ int main(int argc, char** argv) {
     std::printf("one byte A to B: %.2f ms (byte time %.2f ms + latency %d ms)\n", one * 1000,
                 1000 / rate, latency_ms);
 
-    const double cpu_before = cpu_ms(line.pid);
+    const double cpu_before = cpu_ms(line.child.pid);
     const std::vector<std::uint8_t> block(bytes, 0x55);
     const auto started = Clock::now();
     std::thread writer([&] {
@@ -159,17 +105,18 @@ int main(int argc, char** argv) {
     });
     const double seconds = take(b, bytes, started);
     writer.join();
-    const double cpu_carrying = cpu_ms(line.pid) - cpu_before;
+    const double cpu_carrying = cpu_ms(line.child.pid) - cpu_before;
     std::printf("carried %zu bytes in %.3f s: %.1f bytes/s against a line rate of %.1f\n", bytes,
                 seconds, static_cast<double>(bytes) / seconds, rate);
 
-    const double cpu_idle_before = cpu_ms(line.pid);
+    const double cpu_idle_before = cpu_ms(line.child.pid);
     std::this_thread::sleep_for(std::chrono::seconds(idle_s));
     std::printf("line CPU: %.0f ms while carrying, %.0f ms in %d s idle\n", cpu_carrying,
-                cpu_ms(line.pid) - cpu_idle_before, idle_s);
+                cpu_ms(line.child.pid) - cpu_idle_before, idle_s);
 
     close(a);
     close(b);
-    stop_line(line);
+    LineCounts counts;
+    stop_line(line, counts);
     return seconds > 0 ? 0 : 1;
 }

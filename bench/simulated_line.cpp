@@ -1,6 +1,12 @@
 // ostrel-line: an RS-232 line between two programs, made of two pseudo-terminal pairs. Each
 // direction carries its bytes no faster than the baud rate allows (10 bits a byte), and may add
-// a fixed latency, as a USB adapter that holds received bytes for a while. Runs until killed.
+// a fixed latency, as a USB adapter that holds received bytes for a while. Runs until SIGTERM or
+// SIGINT, then prints how many bytes each direction carried and how long each side took, on
+// average, to answer the other.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -38,7 +44,29 @@ struct Direction {
     std::deque<InFlight> bytes;
     Nanos line_free_at = 0;  // when the line has finished the byte queued last
     bool blocked = false;    // the receiving side could not take all that was due
+    std::uint64_t carried = 0;
+    Nanos handed_over_at = 0;  // when bytes of this direction last reached the far side
+    Nanos began_at = 0;        // when this direction last began to carry bytes after a pause
+    // Pauses ended by this side's answer: the other side had handed its bytes over, and this
+    // side began to send only after that.
+    std::uint64_t answers = 0;
+    Nanos answering_ns = 0;
 };
+
+constexpr Nanos NANOS_PER_MICRO = 1000;
+
+// Counts the time the sending side took to answer, when these bytes end a pause in which the
+// other direction was the last to carry anything.
+void note_answer(Direction& direction, const Direction& other, Nanos now) {
+    if (!direction.bytes.empty() || direction.line_free_at > now) {
+        return;
+    }
+    if (other.bytes.empty() && other.handed_over_at > direction.began_at) {
+        ++direction.answers;
+        direction.answering_ns += now - other.handed_over_at;
+    }
+    direction.began_at = now;
+}
 
 struct LineTiming {
     Nanos byte_ns;
@@ -48,6 +76,7 @@ struct LineTiming {
 // A byte enters the line when the line is free and leaves it one byte time later.
 void take_bytes(Direction& direction, const std::uint8_t* bytes, long count, Nanos now,
                 const LineTiming& timing) {
+    direction.carried += static_cast<std::uint64_t>(count);
     for (long i = 0; i < count; ++i) {
         const Nanos start = std::max(now, direction.line_free_at);
         direction.line_free_at = start + timing.byte_ns;
@@ -72,6 +101,9 @@ bool release_due(Direction& direction, Nanos now) {
     if (written < 0) {
         return false;
     }
+    if (written > 0) {
+        direction.handed_over_at = now;
+    }
     direction.bytes.erase(direction.bytes.begin(), direction.bytes.begin() + written);
     direction.blocked = static_cast<std::size_t>(written) < count;
     return true;
@@ -85,14 +117,32 @@ Nanos next_release(const Direction& direction) {
     return direction.bytes.front().release_at;
 }
 
-// Runs until a side of the line fails, which the slaves held open make as good as never.
-void relay(LineEnd& a, LineEnd& b, const LineTiming& timing) {
-    Direction directions[2] = {{a.fd, b.fd, {}}, {b.fd, a.fd, {}}};
+// Written by the handler of SIGTERM and SIGINT; the relay watches it beside the two lines.
+int stop_pipe[2] = {-1, -1};
+
+void on_stop(int) {
+    const std::uint8_t byte = 1;
+    [[maybe_unused]] const ssize_t written = write(stop_pipe[1], &byte, 1);
+}
+
+bool catch_stop() {
+    if (pipe(stop_pipe) != 0) {
+        return false;
+    }
+    struct sigaction action {};
+    action.sa_handler = on_stop;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+// Runs until it is told to stop (true) or a side of the line fails (false), which the slaves held
+// open make as good as never.
+bool relay(Direction (&directions)[2], const LineTiming& timing) {
     for (;;) {
         Nanos wake = -1;
         for (Direction& direction : directions) {
             if (!release_due(direction, now_ns())) {
-                return;
+                return false;
             }
             const Nanos due = next_release(direction);
             if (due >= 0 && (wake < 0 || due < wake)) {
@@ -100,15 +150,20 @@ void relay(LineEnd& a, LineEnd& b, const LineTiming& timing) {
             }
         }
         // Each master is read for its own direction and written for the other.
-        LineWait waits[2];
+        LineWait waits[3];
         for (int i = 0; i < 2; ++i) {
             waits[i] = {directions[i].from, directions[i].bytes.size() < MOST_IN_FLIGHT,
                         directions[1 - i].blocked};
         }
-        wait_lines(waits, 2, wake < 0 ? -1 : std::max<Nanos>(0, wake - now_ns()));
+        LineWait& stop = waits[2];
+        stop = {stop_pipe[0], true, false};
+        wait_lines(waits, 3, wake < 0 ? -1 : std::max<Nanos>(0, wake - now_ns()));
+        if (stop.readable) {
+            return true;
+        }
         for (int i = 0; i < 2; ++i) {
             if (waits[i].gone) {
-                return;
+                return false;
             }
             if (!waits[i].readable) {
                 continue;
@@ -116,9 +171,11 @@ void relay(LineEnd& a, LineEnd& b, const LineTiming& timing) {
             std::uint8_t chunk[CHUNK];
             const long count = read_line(directions[i].from, chunk, sizeof chunk);
             if (count < 0) {
-                return;
+                return false;
             }
-            take_bytes(directions[i], chunk, count, now_ns(), timing);
+            const Nanos now = now_ns();
+            note_answer(directions[i], directions[1 - i], now);
+            take_bytes(directions[i], chunk, count, now, timing);
         }
     }
 }
@@ -144,12 +201,34 @@ int main(int argc, char** argv) {
         std::cerr << "ostrel-line: " << error << '\n';
         return 1;
     }
+    // The line's own waits end at each byte's time: the default slack of 50 us on every sleep
+    // would add to each answer and be counted against the programs on the line.
+    prctl(PR_SET_TIMERSLACK, 1UL);
+    if (!catch_stop()) {
+        std::cerr << "ostrel-line: cannot watch for signals\n";
+        return 1;
+    }
     std::cout << "A " << a.slave_path << "\nB " << b.slave_path << std::endl;
     // Rounded up, so that the line is never faster than its rate.
     const Nanos byte_ns = (BITS_PER_BYTE * NANOS_PER_SECOND + baud - 1) / baud;
-    relay(a, b, {byte_ns, latency_ms * NANOS_PER_MILLI});
-    std::cerr << "ostrel-line: a side of the line is gone\n";
+    Direction directions[2] = {{a.fd, b.fd, {}}, {b.fd, a.fd, {}}};
+    const bool stopped = relay(directions, {byte_ns, latency_ms * NANOS_PER_MILLI});
+    if (!stopped) {
+        std::cerr << "ostrel-line: a side of the line is gone\n";
+    }
+    // Every byte that entered the line, for the benchmarks' count of what a transfer sent.
+    std::cout << "A>B " << directions[0].carried << "\nB>A " << directions[1].carried << '\n';
+    const char* sides[2] = {"A", "B"};
+    for (int i = 0; i < 2; ++i) {
+        const Direction& direction = directions[i];
+        const Nanos mean = direction.answers > 0
+                               ? direction.answering_ns / static_cast<Nanos>(direction.answers)
+                               : 0;
+        std::cout << sides[i] << " answered " << direction.answers << " times, after "
+                  << mean / NANOS_PER_MICRO << " us on average\n";
+    }
+    std::cout << std::flush;
     close_line(a);
     close_line(b);
-    return 1;
+    return stopped ? 0 : 1;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+// ostrel-line run by a benchmark: its two ends, and the bytes it carried once stopped.
+#include <cstdint>
+#include <string>
+
+#include "bench/child_process.h"
+
+struct SimulatedLine {
+    Child child;
+    int output = -1;  // the line's standard output
+    std::string a;    // the devices of its two ends
+    std::string b;
+};
+
+// How often one side answered the other, and how long after the other's last byte reached it
+// its own first byte entered the line, on average.
+struct Answers {
+    std::uint64_t count = 0;
+    std::uint64_t mean_us = 0;
+};
+
+struct LineCounts {
+    std::uint64_t a_to_b = 0;
+    std::uint64_t b_to_a = 0;
+    Answers a_answers;
+    Answers b_answers;
+    std::uint64_t total() const { return a_to_b + b_to_a; }
+};
+
+// Starts `program` at `baud` with `latency_ms` added to each direction, its errors going to
+// `log`; false when it does not come up with its two ends.
+bool start_line(const std::string& program, int baud, int latency_ms, const std::string& log,
+                SimulatedLine& line);
+// Stops the line; false when it did not report what it carried.
+bool stop_line(SimulatedLine& line, LineCounts& counts);

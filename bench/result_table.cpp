@@ -1,0 +1,124 @@
+#include "bench/result_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t COLUMNS = 7;
+using Cells = std::array<std::string, COLUMNS>;
+
+const Cells HEADINGS = {"what",  "bytes on the line", "time the bytes need", "measured",
+                        "ratio", "CPU seconds",       "peak memory"};
+constexpr const char* NONE = "-";
+constexpr double KB_PER_MB = 1024.0;
+constexpr double PERCENT = 100.0;
+
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// 1234567 as "1,234,567".
+std::string grouped(std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            text += ',';
+        }
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string joined(const Row& row, auto&& figure) {
+    std::string text;
+    for (const ProgramCost& cost : row.costs) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        if (row.costs.size() > 1) {
+            text += cost.name + " ";
+        }
+        text += figure(cost);
+    }
+    return text;
+}
+
+Cells cells_of(const Row& row) {
+    Cells cells;
+    cells[0] = row.failure.empty() ? row.what : row.what + " (FAILED: " + row.failure + ")";
+    cells[1] = row.line_bytes ? grouped(*row.line_bytes) : NONE;
+    cells[2] = row.needed_s ? format("%.2f s", *row.needed_s) : NONE;
+    cells[3] = format("%.2f s", row.measured_s);
+    cells[4] =
+        row.needed_s && *row.needed_s > 0 ? format("%.3f", row.measured_s / *row.needed_s) : NONE;
+    cells[5] = joined(row, [&](const ProgramCost& cost) {
+        std::string text = format("%.3f", cost.cpu_s);
+        if (row.waiting && row.measured_s > 0) {
+            text += format(" (%.3f %% of a core)", PERCENT * cost.cpu_s / row.measured_s);
+        }
+        return text;
+    });
+    cells[6] = joined(row, [](const ProgramCost& cost) {
+        return format("%.1f MB", static_cast<double>(cost.peak_kb) / KB_PER_MB);
+    });
+    return cells;
+}
+
+void print_line(const Cells& cells, const std::array<std::size_t, COLUMNS>& widths,
+                std::ostream& out) {
+    out << '|';
+    for (std::size_t i = 0; i < COLUMNS; ++i) {
+        out << ' ' << cells[i] << std::string(widths[i] - cells[i].size(), ' ') << " |";
+    }
+    out << '\n';
+}
+
+void print_turnarounds(const std::vector<Row>& rows, std::ostream& out) {
+    bool first = true;
+    for (const Row& row : rows) {
+        if (row.turnarounds.empty()) {
+            continue;
+        }
+        if (first) {
+            out << "\nTurnaround, from the other side's last byte reaching a program to its own "
+                   "first byte entering the line, on average:\n";
+            first = false;
+        }
+        out << "  " << row.what << ':';
+        for (const Turnaround& side : row.turnarounds) {
+            out << ' ' << side.name << ' ' << format("%.3f ms", side.mean_ms) << " ("
+                << side.answers << " answers)";
+        }
+        out << '\n';
+    }
+}
+
+}  // namespace
+
+void print_table(const std::vector<Row>& rows, std::ostream& out) {
+    std::vector<Cells> lines = {HEADINGS};
+    for (const Row& row : rows) {
+        lines.push_back(cells_of(row));
+    }
+    std::array<std::size_t, COLUMNS> widths{};
+    for (const Cells& cells : lines) {
+        for (std::size_t i = 0; i < COLUMNS; ++i) {
+            widths[i] = std::max(widths[i], cells[i].size());
+        }
+    }
+    Cells rule;
+    for (std::size_t i = 0; i < COLUMNS; ++i) {
+        rule[i] = std::string(widths[i], '-');
+    }
+    print_line(lines.front(), widths, out);
+    print_line(rule, widths, out);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        print_line(lines[i], widths, out);
+    }
+    print_turnarounds(rows, out);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The table the transfer benchmark prints: one row per run.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// What one program of a run cost.
+struct ProgramCost {
+    std::string name;  // shown beside the figures when a run has more than one program
+    double cpu_s = 0;
+    long peak_kb = 0;
+};
+
+// How long one program on the line took to answer the other, on average: from the other's last
+// byte reaching it to its own first byte entering the line.
+struct Turnaround {
+    std::string name;
+    std::uint64_t answers = 0;
+    double mean_ms = 0;
+};
+
+struct Row {
+    std::string what;
+    std::optional<std::uint64_t> line_bytes;  // counted by the line, both directions
+    std::optional<double> needed_s;           // the time those bytes need at the line's rate
+    double measured_s = 0;
+    std::vector<ProgramCost> costs;
+    std::vector<Turnaround> turnarounds;
+    bool waiting = false;  // a wait, whose CPU is shown as a share of one core
+    std::string failure;   // empty when the run did what it should
+};
+
+// The table, then the turnarounds of the rows that have them.
+void print_table(const std::vector<Row>& rows, std::ostream& out);

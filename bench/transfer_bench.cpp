@@ -1,0 +1,197 @@
+// Ostrel's transfers beside ZMODEM (sz and rz) through the simulated line: the bytes each puts
+// on the line, the time those bytes need at the line's rate against the time measured, and what
+// the programs cost in CPU and memory; also the cost of waiting for a terminal that does not
+// answer, and the raw speed over a pseudo-terminal pair with no line between.
+//   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [raw]
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include "bench/record_files.h"
+#include "bench/transfer_runs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RateCase {
+    int baud;
+    int records;
+};
+constexpr RateCase RATE_CASES[] = {{19200, 200}, {115200, 2000}};
+constexpr int LATENCY_BAUD = 115200;
+constexpr int LATENCY_RECORDS = 2000;
+constexpr int USB_LATENCY_MS = 16;  // what common USB-serial chips hold received bytes by default
+constexpr int LOW_LATENCY_MS = 1;
+constexpr int LARGEST_FILE = 32767;
+
+const std::vector<std::string> GROUPS = {"rates", "latency", "idle", "raw"};
+
+struct Files {
+    RecordFile data;
+    RecordFile program;
+};
+
+struct Bench {
+    Programs programs;
+    Workspace work;
+    std::vector<Row> rows;
+};
+
+// The data file and the program file of `records` records, made once per count.
+Files files_of(Bench& bench, int records) {
+    const std::string dir = bench.work.root + "/files/" + std::to_string(records);
+    Files files{{dir + "/STOCK.DAT", true}, {dir + "/PROG.PD3", false}};
+    if (!fs::exists(files.data.path)) {
+        fs::create_directories(dir);
+        write_record_file(files.data.path, records, DATA_RECORD_LEN);
+        write_record_file(files.program.path, records, PROGRAM_RECORD_LEN);
+    }
+    return files;
+}
+
+void announce(const std::string& what) {
+    std::cerr << "transfer_bench: " << what << '\n';
+}
+
+void add_ours(Bench& bench, const std::string& what, Way way, const RecordFile& file,
+              LineRate line) {
+    announce(what);
+    bench.rows.push_back(ostrel_on_line(bench.programs, bench.work, way, file, line, what));
+}
+
+void add_zmodem(Bench& bench, const std::string& what, const RecordFile& file, LineRate line) {
+    announce(what);
+    bench.rows.push_back(zmodem_on_line(bench.programs, bench.work, file, line, what));
+}
+
+std::string records_text(int records, int length) {
+    return std::to_string(records) + " x " + std::to_string(length) + " B";
+}
+
+void run_rates(Bench& bench) {
+    for (const RateCase& rate : RATE_CASES) {
+        const Files files = files_of(bench, rate.records);
+        const LineRate line{rate.baud, 0};
+        const std::string at = std::to_string(rate.baud) + ": ";
+        const std::string data = records_text(rate.records, DATA_RECORD_LEN);
+        add_ours(bench, at + "data file sent, " + data, Way::send, files.data, line);
+        add_ours(bench, at + "data file received, " + data, Way::receive, files.data, line);
+        add_ours(bench, at + ".PD3 sent, " + records_text(rate.records, PROGRAM_RECORD_LEN),
+                 Way::send, files.program, line);
+        add_zmodem(bench, at + "ZMODEM sz to rz, the data file", files.data, line);
+    }
+}
+
+void run_latency(Bench& bench) {
+    const Files files = files_of(bench, LATENCY_RECORDS);
+    const std::string data = records_text(LATENCY_RECORDS, DATA_RECORD_LEN);
+    for (const int latency : {USB_LATENCY_MS, LOW_LATENCY_MS}) {
+        const LineRate line{LATENCY_BAUD, latency};
+        const std::string at =
+            std::to_string(LATENCY_BAUD) + " + " + std::to_string(latency) + " ms latency: ";
+        add_ours(bench, at + "data file sent, " + data, Way::send, files.data, line);
+        add_ours(bench, at + "data file received, " + data, Way::receive, files.data, line);
+        // A streaming protocol waits for no answer per block: once is enough to show it.
+        if (latency == USB_LATENCY_MS) {
+            add_zmodem(bench, at + "ZMODEM sz to rz, the data file", files.data, line);
+        }
+    }
+}
+
+// The waits cost next to nothing and take their time from the protocol's time-outs alone, so
+// they run side by side.
+void run_idle(Bench& bench) {
+    struct Wait {
+        int baud;
+        Way way;
+        std::string what;
+    };
+    std::vector<Wait> waits;
+    for (const RateCase& rate : RATE_CASES) {
+        const std::string at = std::to_string(rate.baud) + ": ";
+        waits.push_back(
+            {rate.baud, Way::send, at + "send to a silent terminal (10 ENQs, result 52)"});
+        waits.push_back(
+            {rate.baud, Way::receive, at + "receive from a terminal that never sends (result 51)"});
+    }
+    announce(std::to_string(waits.size()) + " waits for a silent terminal, side by side");
+    std::vector<Row> rows(waits.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        // Each wait has its own run folder, taken before the threads start.
+        Workspace work{bench.work.root, bench.work.runs + static_cast<int>(i)};
+        threads.emplace_back([&, i, work]() mutable {
+            rows[i] = ostrel_waiting(bench.programs, work, waits[i].way, {waits[i].baud, 0},
+                                     waits[i].what);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    bench.work.runs += static_cast<int>(waits.size());
+    bench.rows.insert(bench.rows.end(), rows.begin(), rows.end());
+}
+
+void run_raw(Bench& bench) {
+    const Files files = files_of(bench, LARGEST_FILE);
+    const std::string at = "pty pair, no line: ";
+    const std::string data = records_text(LARGEST_FILE, DATA_RECORD_LEN);
+    for (const Way way : {Way::send, Way::receive}) {
+        const std::string what =
+            at + (way == Way::send ? "data file sent, " : "data file received, ") + data;
+        announce(what);
+        bench.rows.push_back(ostrel_direct(bench.programs, bench.work, way, files.data, what));
+    }
+    const std::string zmodem = at + "ZMODEM sz to rz, the data file";
+    announce(zmodem);
+    bench.rows.push_back(zmodem_direct(bench.work, files.data, zmodem));
+}
+
+const std::map<std::string, void (*)(Bench&)> RUNS = {
+    {"rates", run_rates}, {"latency", run_latency}, {"idle", run_idle}, {"raw", run_raw}};
+
+std::string own_folder() {
+    return fs::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string bin = own_folder();
+    std::string work;
+    std::vector<std::string> groups;
+    CLI::App app("Ostrel's transfers beside ZMODEM through the simulated line", "transfer_bench");
+    app.add_option("--bin", bin, "Folder of ostrel, ostrel-terminal and ostrel-line")
+        ->capture_default_str();
+    app.add_option("--work", work, "Folder for the files and logs (default: a fresh one in /tmp)");
+    app.add_option("groups", groups, "What to run (default: all)")->check(CLI::IsMember(GROUPS));
+    CLI11_PARSE(app, argc, argv);
+    if (groups.empty()) {
+        groups = GROUPS;
+    }
+    if (work.empty()) {
+        char folder[] = "/tmp/ostrel-bench-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            std::cerr << "transfer_bench: cannot make a work folder\n";
+            return 1;
+        }
+        work = folder;
+    }
+
+    Bench bench{{bin + "/ostrel", bin + "/ostrel-terminal", bin + "/ostrel-line"}, {work, 0}, {}};
+    for (const std::string& group : GROUPS) {
+        if (std::find(groups.begin(), groups.end(), group) != groups.end()) {
+            RUNS.at(group)(bench);
+        }
+    }
+    print_table(bench.rows, std::cout);
+    const bool all_ran = std::all_of(bench.rows.begin(), bench.rows.end(),
+                                     [](const Row& row) { return row.failure.empty(); });
+    std::cerr << "transfer_bench: files and logs in " << work << '\n';
+    return all_ran ? 0 : 1;
+}

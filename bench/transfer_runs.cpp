@@ -1,0 +1,353 @@
+#include "bench/transfer_runs.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "bench/child_process.h"
+#include "bench/line_process.h"
+#include "bench/record_files.h"
+
+namespace {
+
+// Time for the side started first to open its device and be ready before the measured side
+// begins: it is not part of what is measured.
+constexpr auto SETTLE = std::chrono::milliseconds(300);
+constexpr int BITS_PER_BYTE = 10;
+constexpr int NORMAL_END = 0;
+constexpr int SEND_UNANSWERED = 52;  // ten ENQs without an answer
+constexpr int RECEIVE_NOTHING = 51;  // no ENQ within the receive's time-out
+// The terminal's own rate where no line sets one; only its waits depend on it.
+constexpr int DIRECT_BAUD = 115200;
+
+Row named_row(const std::string& what, bool waiting) {
+    Row row;
+    row.what = what;
+    row.waiting = waiting;
+    return row;
+}
+
+Row failed_row(const std::string& what, const std::string& failure) {
+    Row row = named_row(what, false);
+    row.failure = failure;
+    return row;
+}
+
+struct RunDir {
+    std::string path;
+    std::string in;  // where the receiving side stores the file
+};
+
+RunDir next_run(Workspace& work) {
+    ++work.runs;
+    RunDir dir{work.root + "/run-" + std::to_string(work.runs), ""};
+    dir.in = dir.path + "/in";
+    std::filesystem::create_directories(dir.in);
+    return dir;
+}
+
+std::string log_of(const RunDir& dir, const std::string& program) {
+    return dir.path + "/" + program + ".log";
+}
+
+std::string base_name(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// Ours and the terminal agree on the format: a BCC on every text, serial numbers on data texts.
+const std::vector<std::string> FORMAT = {"--bcc", "--serial"};
+
+void append(std::vector<std::string>& words, const std::vector<std::string>& more) {
+    words.insert(words.end(), more.begin(), more.end());
+}
+
+std::vector<std::string> fields_of(const RecordFile& file) {
+    if (!file.data) {
+        return {};
+    }
+    return {"--fields", std::to_string(DATA_RECORD_LEN)};
+}
+
+ChildStart ostrel_start(const Programs& programs, const RunDir& dir, Way way,
+                        const RecordFile& file, const std::string& device, int baud) {
+    ChildStart start;
+    if (way == Way::send) {
+        start.argv = {programs.ostrel, "send", file.path};
+        append(start.argv, fields_of(file));
+    } else {
+        start.argv = {programs.ostrel, "receive", dir.in};
+    }
+    append(start.argv, {"--port", device, "--baud", std::to_string(baud), "--text", "--settings",
+                        dir.path + "/ostrel.ini"});
+    append(start.argv, FORMAT);
+    start.log = log_of(dir, "ostrel");
+    return start;
+}
+
+// The terminal's role against ours: it receives what ours sends, and sends what ours receives.
+std::vector<std::string> terminal_role(const RunDir& dir, Way way, const RecordFile& file) {
+    if (way == Way::receive) {
+        std::vector<std::string> role = {"send", file.path};
+        append(role, fields_of(file));
+        return role;
+    }
+    return {"receive", "--dir", dir.in};
+}
+
+ChildStart terminal_start(const Programs& programs, const RunDir& dir,
+                          const std::vector<std::string>& line_options,
+                          const std::vector<std::string>& role) {
+    ChildStart start;
+    start.argv = {programs.terminal, "--quiet"};
+    append(start.argv, FORMAT);
+    append(start.argv, line_options);
+    append(start.argv, role);
+    start.log = log_of(dir, "terminal");
+    return start;
+}
+
+struct PairEnd {
+    ChildEnd measured;
+    ChildEnd peer;
+};
+
+// Waits for the measured program, then for its peer; a peer that would not end by itself, or
+// whose partner failed, is stopped.
+PairEnd finish_pair(const Child& measured, const Child& peer, int expected, bool peer_ends) {
+    PairEnd end;
+    end.measured = wait_child(measured);
+    if (!peer_ends || end.measured.status != expected) {
+        kill(peer.pid, SIGTERM);
+    }
+    end.peer = wait_child(peer);
+    return end;
+}
+
+std::string exit_failure(const std::string& program, const ChildEnd& end, int expected) {
+    if (end.status == expected) {
+        return "";
+    }
+    return program + " ended with " + std::to_string(end.status) + ", not " +
+           std::to_string(expected);
+}
+
+constexpr double MICROS_PER_MILLI = 1000.0;
+
+Turnaround turnaround_of(const std::string& name, const Answers& answers) {
+    return {name, answers.count, static_cast<double>(answers.mean_us) / MICROS_PER_MILLI};
+}
+
+LineCounts count_line(Row& row, SimulatedLine& line, int baud) {
+    LineCounts counts;
+    if (!stop_line(line, counts)) {
+        if (row.failure.empty()) {
+            row.failure = "the line did not count its bytes";
+        }
+        return counts;
+    }
+    row.line_bytes = counts.total();
+    row.needed_s = static_cast<double>(counts.total()) * BITS_PER_BYTE / baud;
+    return counts;
+}
+
+void check_file(Row& row, const RecordFile& file, const RunDir& dir) {
+    if (row.failure.empty() && !same_contents(file.path, dir.in + "/" + base_name(file.path))) {
+        row.failure = "the file arrived changed or not at all";
+    }
+}
+
+// Runs ours against a terminal started first; `device` is where ours finds the line.
+Row run_ours(Row row, const Programs& programs, const RunDir& dir, Way way, const RecordFile& file,
+             const ChildStart& terminal, int expected, bool peer_ends, const auto& device_of,
+             int baud) {
+    Child peer;
+    if (!start_child(terminal, peer)) {
+        row.failure = "cannot start " + programs.terminal;
+        return row;
+    }
+    const std::string device = device_of(peer);
+    std::this_thread::sleep_for(SETTLE);
+    Child ours;
+    if (device.empty() ||
+        !start_child(ostrel_start(programs, dir, way, file, device, baud), ours)) {
+        kill(peer.pid, SIGTERM);
+        wait_child(peer);
+        row.failure = "cannot start the transfer";
+        return row;
+    }
+    const PairEnd end = finish_pair(ours, peer, expected, peer_ends);
+    row.measured_s = seconds_between(ours.started, end.measured.ended);
+    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
+    row.failure = exit_failure("ostrel", end.measured, expected);
+    return row;
+}
+
+speed_t speed_of(int baud) {
+    return baud == 115200 ? B115200 : B19200;
+}
+
+// A raw end for sz or rz, at the rate of the line it stands for.
+bool make_raw(int fd, int baud) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0) {
+        return false;
+    }
+    cfmakeraw(&settings);
+    cfsetspeed(&settings, speed_of(baud));
+    return tcsetattr(fd, TCSANOW, &settings) == 0;
+}
+
+// rz started first on `receiving`, then sz on `sending`; measured from sz's start to its end,
+// when rz has stored the file and answered the closing frame. rz may linger after that: sz's
+// flush of its line, right after the final "OO", can take those two bytes off a
+// pseudo-terminal before rz reads them, and rz then waits out its time-out for them.
+Row run_zmodem(Row row, const RunDir& dir, const RecordFile& file, int sending, int receiving) {
+    ChildStart receiver;
+    receiver.argv = {"rz", "--binary", "--overwrite"};
+    receiver.in = receiver.out = receiving;
+    receiver.log = log_of(dir, "rz");
+    receiver.dir = dir.in;
+    ChildStart sender;
+    sender.argv = {"sz", "--binary", file.path};
+    sender.in = sender.out = sending;
+    sender.log = log_of(dir, "sz");
+    Child rz;
+    Child sz;
+    if (!start_child(receiver, rz)) {
+        row.failure = "cannot start rz";
+        return row;
+    }
+    std::this_thread::sleep_for(SETTLE);
+    if (!start_child(sender, sz)) {
+        kill(rz.pid, SIGTERM);
+        wait_child(rz);
+        row.failure = "cannot start sz";
+        return row;
+    }
+    const PairEnd end = finish_pair(sz, rz, NORMAL_END, true);
+    row.measured_s = seconds_between(sz.started, end.measured.ended);
+    row.costs = {{"sz", end.measured.cpu_s, end.measured.peak_kb},
+                 {"rz", end.peer.cpu_s, end.peer.peak_kb}};
+    row.failure = exit_failure("sz", end.measured, NORMAL_END);
+    if (row.failure.empty()) {
+        row.failure = exit_failure("rz", end.peer, NORMAL_END);
+    }
+    check_file(row, file, dir);
+    return row;
+}
+
+}  // namespace
+
+Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
+                   LineRate rate, const std::string& what) {
+    const RunDir dir = next_run(work);
+    SimulatedLine line;
+    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+        return failed_row(what, "cannot start " + programs.line);
+    }
+    const ChildStart terminal =
+        terminal_start(programs, dir, {"--device", line.a, "--baud", std::to_string(rate.baud)},
+                       terminal_role(dir, way, file));
+    Row row = run_ours(
+        named_row(what, false), programs, dir, way, file, terminal, NORMAL_END, true,
+        [&](const Child&) { return line.b; }, rate.baud);
+    const LineCounts counts = count_line(row, line, rate.baud);
+    // Ours is on end B, the terminal on end A.
+    row.turnarounds = {turnaround_of("ostrel", counts.b_answers),
+                       turnaround_of("terminal", counts.a_answers)};
+    check_file(row, file, dir);
+    return row;
+}
+
+Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate rate,
+                   const std::string& what) {
+    const RunDir dir = next_run(work);
+    SimulatedLine line;
+    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+        return failed_row(what, "cannot start " + programs.line);
+    }
+    // A silent receiver answers nothing, and it never sends either.
+    const ChildStart terminal =
+        terminal_start(programs, dir, {"--device", line.a, "--baud", std::to_string(rate.baud)},
+                       {"receive", "--dir", dir.in, "--silent"});
+    const RecordFile nothing{dir.path + "/EMPTY.DAT", true};
+    write_record_file(nothing.path, 0, DATA_RECORD_LEN);
+    const int expected = way == Way::send ? SEND_UNANSWERED : RECEIVE_NOTHING;
+    Row row = run_ours(
+        named_row(what, true), programs, dir, way, nothing, terminal, expected, false,
+        [&](const Child&) { return line.b; }, rate.baud);
+    count_line(row, line, rate.baud);
+    row.needed_s.reset();
+    return row;
+}
+
+Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
+                  const std::string& what) {
+    const RunDir dir = next_run(work);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return failed_row(what, "no pipe");
+    }
+    ChildStart terminal =
+        terminal_start(programs, dir, {"--pty", "--baud", std::to_string(DIRECT_BAUD)},
+                       terminal_role(dir, way, file));
+    // The terminal prints its pseudo-terminal's path first, once it is ready.
+    terminal.out = fds[1];
+    Row row = run_ours(
+        named_row(what, false), programs, dir, way, file, terminal, NORMAL_END, true,
+        [&](const Child&) {
+            close(fds[1]);
+            return read_output_line(fds[0]);
+        },
+        DIRECT_BAUD);
+    close(fds[0]);
+    check_file(row, file, dir);
+    return row;
+}
+
+Row zmodem_on_line(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,
+                   const std::string& what) {
+    const RunDir dir = next_run(work);
+    SimulatedLine line;
+    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+        return failed_row(what, "cannot start " + programs.line);
+    }
+    const int a = open(line.a.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int b = open(line.b.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    Row row = named_row(what, false);
+    if (a < 0 || b < 0 || !make_raw(a, rate.baud) || !make_raw(b, rate.baud)) {
+        row.failure = "cannot set up the line's ends";
+    } else {
+        row = run_zmodem(row, dir, file, a, b);
+    }
+    close(a);
+    close(b);
+    count_line(row, line, rate.baud);
+    return row;
+}
+
+Row zmodem_direct(Workspace& work, const RecordFile& file, const std::string& what) {
+    const RunDir dir = next_run(work);
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        return failed_row(what, "cannot create a pseudo-terminal");
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    Row row = named_row(what, false);
+    if (!make_raw(master, DIRECT_BAUD) || !make_raw(slave, DIRECT_BAUD)) {
+        row.failure = "cannot set up the pseudo-terminal";
+    } else {
+        row = run_zmodem(row, dir, file, master, slave);
+    }
+    close(master);
+    close(slave);
+    return row;
+}

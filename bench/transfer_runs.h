@@ -1,0 +1,46 @@
+#pragma once
+
+// The runs of the transfer benchmark. Each starts its programs, measures them and checks that
+// the transfer did what it should; a run that did not says so in its row.
+#include <string>
+
+#include "bench/result_table.h"
+
+struct Programs {
+    std::string ostrel;
+    std::string terminal;
+    std::string line;
+};
+
+// Where the runs keep their files: each run gets a fresh folder for what it receives and logs.
+struct Workspace {
+    std::string root;
+    int runs = 0;
+};
+
+struct RecordFile {
+    std::string path;  // named as the terminal knows it, such as .../STOCK.DAT
+    bool data = true;  // a data file of 254-byte records, else a program file
+};
+
+enum class Way { send, receive };
+
+struct LineRate {
+    int baud = 19200;
+    int latency_ms = 0;
+};
+
+// Ours through the simulated line, against the simulated terminal.
+Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
+                   LineRate rate, const std::string& what);
+// sz sending to rz through the simulated line.
+Row zmodem_on_line(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,
+                   const std::string& what);
+// Ours waiting out a terminal that never answers (send) or never sends (receive).
+Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate rate,
+                   const std::string& what);
+// Ours over the simulated terminal's own pseudo-terminal, with no line between.
+Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
+                  const std::string& what);
+// sz and rz on the two sides of one pseudo-terminal pair.
+Row zmodem_direct(Workspace& work, const RecordFile& file, const std::string& what);
