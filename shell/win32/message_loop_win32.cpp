@@ -21,9 +21,11 @@ DWORD timeout_of(std::int64_t wait_ms) {
 void wait_for_message(std::int64_t wait_ms, int port_fd) {
     HANDLE port_event = port_fd != -1 ? LongToHandle(port_fd) : nullptr;
     const DWORD count = port_event != nullptr ? 1 : 0;
-    // MWMO_INPUTAVAILABLE: a message that an earlier look saw without taking it still counts.
-    MsgWaitForMultipleObjectsEx(count, count != 0 ? &port_event : nullptr, timeout_of(wait_ms),
-                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // Only messages that came after the last look wake it; dispatch_messages has just found the
+    // queue empty. (MsgWaitForMultipleObjectsEx with MWMO_INPUTAVAILABLE would spare that look,
+    // but under Wine a transfer that waits that way never sees the bytes that the port gets.)
+    MsgWaitForMultipleObjects(count, count != 0 ? &port_event : nullptr, FALSE, timeout_of(wait_ms),
+                              QS_ALLINPUT);
 }
 
 }  // namespace

@@ -61,6 +61,23 @@ WindowProc procedure_of(HWND dialog) {
     return reinterpret_cast<WindowProc>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
+bool is_empty_text_control(HWND control) {
+    char class_name[8] = {};
+    GetClassNameA(control, class_name, sizeof class_name);
+    return lstrcmpiA(class_name, "Static") == 0 && GetWindowTextLengthA(control) == 0;
+}
+
+// A text control without text would only paint its background, over whatever the dialog draws
+// beneath it (the Transmitting dialog's counter lies under its empty text): it is left
+// transparent. Every other control gets the dialog manager's colours.
+INT_PTR static_colours(HDC dc, HWND control) {
+    if (!is_empty_text_control(control)) {
+        return FALSE;
+    }
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(GetStockObject(HOLLOW_BRUSH));
+}
+
 }  // namespace
 
 LRESULT run_window_procedure(WindowProc procedure, HWND window, UINT message, WPARAM wparam,
@@ -82,6 +99,12 @@ INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPAR
     if (procedure == nullptr) {
         // The dialog manager's messages before WM_INITDIALOG, such as its font.
         return FALSE;
+    }
+    if (message == WM_CTLCOLORSTATIC) {
+        if (const ProcResult colours = procedure(window_of(dialog), message, wparam, lparam)) {
+            return colours;
+        }
+        return static_colours(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
     }
     if (message == WM_PAINT) {
         // Painted here whether or not the procedure draws: its area must be validated, or the
