@@ -117,18 +117,23 @@ void judge(const Text& text, std::uint8_t flags, const LineWorld& world, Receive
     FUZZ_CHECK(world.peer.line.size() == answers_before + 1);
     const std::int32_t stored_now = receive.last_serial_no;
     FUZZ_CHECK(stored_now <= receive.rcv_serial_no);
+    std::int32_t serial_no = -1;
     switch (world.peer.line.back()) {
         case ACK:
             FUZZ_CHECK(result == Er_NOERROR && !spoiled);
             FUZZ_CHECK(static_cast<int>(text.size()) == expected_length());
             // ETB and ETX are the same byte.
             FUZZ_CHECK(text[text.size() - 1 - bcc_length()] == sequences.ETX.bytes[0]);
+            serial_no = settings.comm.serial_numbers != 0 ? get_serial_no(text.data()) : -1;
             if (stored_now == stored_before + 1) {
+                // Stored as the next record: by its number, or for want of one that reads.
+                FUZZ_CHECK(settings.comm.serial_numbers == 0 || serial_no < 0 ||
+                           serial_no == stored_now);
                 r.contents += line_of(text);
             } else {
                 // The terminal sent the record stored last again.
                 FUZZ_CHECK(stored_now == stored_before && settings.comm.serial_numbers != 0);
-                FUZZ_CHECK(get_serial_no(text.data()) == stored_before);
+                FUZZ_CHECK(serial_no == stored_before);
             }
             FUZZ_CHECK(r.next == (stored_now < receive.rcv_serial_no ? US5 : US9));
             break;

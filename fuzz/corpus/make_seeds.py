@@ -102,12 +102,12 @@ def heading_check():
     placeholder, bcc_made_right = 0x0F, 0x80
 
     def chosen(fname, ext):
-        return bytes([len(fname) | len(ext) << 4]) + fname + ext
+        return bytes([len(fname) | len(ext) << 4 | bcc_made_right]) + fname + ext
 
     seeds = [
-        (BCC | SERIAL | ROOMY_DISK, bytes([placeholder]),
+        (BCC | SERIAL | ROOMY_DISK, bytes([placeholder | bcc_made_right]),
          stored(heading_body("DATA01.TXT", 3, [10, 5, 20]))),
-        (BCC | SERIAL | TRACE | ROOMY_DISK, bytes([placeholder]),
+        (BCC | SERIAL | TRACE | ROOMY_DISK, bytes([placeholder | bcc_made_right]),
          stored(heading_body("abc.pd3", 2))),
         (SERIAL | ROOMY_DISK, bytes([placeholder | bcc_made_right]),
          stored(heading_body("EMPTY.DAT", 0, [200, 53]), bcc=False)),
@@ -121,8 +121,9 @@ def heading_check():
 
 
 def data_check():
+    # Each text's BCC is made right again after any change the fuzzer makes to it.
     def texts(*bodies, bcc=True):
-        return b"".join(b"\x00\x00" + stored(body, bcc) for body in bodies)
+        return b"".join(b"\x00\x04" + stored(body, bcc) for body in bodies)
 
     seeds = [
         # DATA.TXT, fields 3, 5 and 2, three records; the second one sent again.
@@ -145,11 +146,15 @@ def receive():
         damage = b"" if damaged_at is None else bytes([damaged_at])
         return bytes([header | long_flag, len(data) & 0xFF]) + damage + data
 
+    def text(start, body, bcc=True):
+        return burst(start + stored(body, bcc), BCC_MADE_RIGHT)
+
     def session(heading, *bodies, bcc=True):
-        return (burst(ENQ) + burst(SOH + stored(heading, bcc))
-                + b"".join(burst(STX + stored(body, bcc)) for body in bodies) + burst(EOT))
+        return (burst(ENQ) + text(SOH, heading, bcc)
+                + b"".join(text(STX, body, bcc) for body in bodies) + burst(EOT))
 
     placeholder, data_txt, prog_pd3, stock = 0x00, 0x10, 0x20, 0x30
+    BCC_MADE_RIGHT = 0x08
     seeds = [
         (BCC | SERIAL | placeholder | ROOMY_DISK,
          session(heading_body("DATA.TXT", 3, [10, 5, 20]), b"00001" + b"A" * 35,
@@ -160,13 +165,13 @@ def receive():
         (BCC | data_txt | ROOMY_DISK, session(heading_body("ITEMS", 0, [10]))),
         (BCC | SERIAL | TRACE | stock | ROOMY_DISK,
          burst(ENQ) + burst(SOH + b"DATA" + ENQ) + burst(SOH + stored(heading_body("X", 1, [3])), 0x04, 3)
-         + burst(SOH + stored(heading_body("X", 1, [3]))) + burst(STX + stored(b"00001ABC"))
+         + text(SOH, heading_body("X", 1, [3])) + text(STX, b"00001ABC")
          + burst(ENQ) + burst(EOT)),
         (BCC | SERIAL | placeholder | ROOMY_DISK,
-         burst(ENQ) + burst(SOH + stored(heading_body("DATA.TXT", 1, [3]))) + burst(b"", 0x03)),
+         burst(ENQ) + text(SOH, heading_body("DATA.TXT", 1, [3])) + burst(b"", 0x03)),
         (BCC | SERIAL | placeholder | ROOMY_DISK,
-         burst(ENQ) + burst(SOH + stored(heading_body("DATA.TXT", 2, [3])))
-         + burst(STX + stored(b"00001ABC")) + burst(STX + stored(b"00002DEF"), 0x02)),
+         burst(ENQ) + text(SOH, heading_body("DATA.TXT", 2, [3]))
+         + text(STX, b"00001ABC") + burst(STX + stored(b"00002DEF"), 0x02)),
     ]
     for i, (options, data) in enumerate(seeds):
         write("receive", "session%02d" % i, bytes([options]) + data)
