@@ -77,7 +77,12 @@ void check_received(const TargetDir& target, const std::optional<std::string>& c
     const std::int64_t announced_size =
         receive.rcv_serial_no * (transfer.layout.record_len + LINE_END_LEN);
     if (settings.binary_file != 0) {
+        // One line of the record length per announced record.
         FUZZ_CHECK(static_cast<std::int64_t>(received.size()) == announced_size);
+        const std::size_t line_len = transfer.layout.record_len + LINE_END_LEN;
+        for (std::size_t end = line_len; end <= received.size(); end += line_len) {
+            FUZZ_CHECK(received.compare(end - LINE_END_LEN, LINE_END_LEN, "\r\n") == 0);
+        }
     } else {
         // Text mode writes an LF inside a record as CR LF.
         FUZZ_CHECK(static_cast<std::int64_t>(received.size()) >= announced_size);
