@@ -30,9 +30,10 @@ void give_streams(posix_spawn_file_actions_t& actions, const ChildStart& start) 
     } else {
         posix_spawn_file_actions_adddup2(&actions, start.in, STDIN_FILENO);
     }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
-                                     start.log.empty() ? NOWHERE : start.log.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (!start.log.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, start.log.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+    }
     posix_spawn_file_actions_adddup2(&actions, start.out == NO_STREAM ? STDERR_FILENO : start.out,
                                      STDOUT_FILENO);
 }

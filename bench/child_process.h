@@ -16,7 +16,7 @@ struct ChildStart {
     std::vector<std::string> argv;  // argv[0] is the program: a path, or a name looked up in PATH
     int in = NO_STREAM;             // standard input; NO_STREAM: /dev/null
     int out = NO_STREAM;            // standard output; NO_STREAM: the log
-    std::string log;                // standard error, written anew; empty: /dev/null
+    std::string log;                // standard error, appended to; empty: the benchmark's own
     std::string dir;                // working directory; empty: the benchmark's own
 };
 

@@ -28,18 +28,18 @@ bool read_count(int fd, std::string_view prefix, std::uint64_t& count) {
     return true;
 }
 
-// "A answered 2003 times, after 163 us on average"
+// "A answered 2003 times, after 163 us (median)"
 bool read_answers(int fd, char side, Answers& answers) {
     const std::string line = read_output_line(fd);
     char named = 0;
     unsigned long long count = 0;
-    unsigned long long mean_us = 0;
+    unsigned long long median_us = 0;
     if (std::sscanf(line.c_str(), "%c answered %llu times, after %llu us", &named, &count,
-                    &mean_us) != 3 ||
+                    &median_us) != 3 ||
         named != side) {
         return false;
     }
-    answers = {count, mean_us};
+    answers = {count, median_us};
     return true;
 }
 

@@ -14,10 +14,10 @@ struct SimulatedLine {
 };
 
 // How often one side answered the other, and how long after the other's last byte reached it
-// its own first byte entered the line, on average.
+// its own first byte entered the line (the median).
 struct Answers {
     std::uint64_t count = 0;
-    std::uint64_t mean_us = 0;
+    std::uint64_t median_us = 0;
 };
 
 struct LineCounts {
@@ -29,7 +29,7 @@ struct LineCounts {
 };
 
 // Starts `program` at `baud` with `latency_ms` added to each direction, its errors going to
-// `log`; false when it does not come up with its two ends.
+// `log` (empty: to the benchmark's own); false when it does not come up with its two ends.
 bool start_line(const std::string& program, int baud, int latency_ms, const std::string& log,
                 SimulatedLine& line);
 // Stops the line; false when it did not report what it carried.

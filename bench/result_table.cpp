@@ -86,12 +86,12 @@ void print_turnarounds(const std::vector<Row>& rows, std::ostream& out) {
         }
         if (first) {
             out << "\nTurnaround, from the other side's last byte reaching a program to its own "
-                   "first byte entering the line, on average:\n";
+                   "first byte entering the line (median):\n";
             first = false;
         }
         out << "  " << row.what << ':';
         for (const Turnaround& side : row.turnarounds) {
-            out << ' ' << side.name << ' ' << format("%.3f ms", side.mean_ms) << " ("
+            out << ' ' << side.name << ' ' << format("%.3f ms", side.median_ms) << " ("
                 << side.answers << " answers)";
         }
         out << '\n';

@@ -14,12 +14,12 @@ struct ProgramCost {
     long peak_kb = 0;
 };
 
-// How long one program on the line took to answer the other, on average: from the other's last
+// How long one program on the line took to answer the other (the median): from the other's last
 // byte reaching it to its own first byte entering the line.
 struct Turnaround {
     std::string name;
     std::uint64_t answers = 0;
-    double mean_ms = 0;
+    double median_ms = 0;
 };
 
 struct Row {

@@ -1,8 +1,8 @@
 // ostrel-line: an RS-232 line between two programs, made of two pseudo-terminal pairs. Each
 // direction carries its bytes no faster than the baud rate allows (10 bits a byte), and may add
 // a fixed latency, as a USB adapter that holds received bytes for a while. Runs until SIGTERM or
-// SIGINT, then prints how many bytes each direction carried and how long each side took, on
-// average, to answer the other.
+// SIGINT, then prints how many bytes each direction carried and how long each side took to
+// answer the other (the median: the first answer of a run may wait for its partner to start).
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <iostream>
+#include <vector>
 
 #include "terminal/serial_line.h"
 
@@ -49,8 +50,7 @@ struct Direction {
     Nanos began_at = 0;        // when this direction last began to carry bytes after a pause
     // Pauses ended by this side's answer: the other side had handed its bytes over, and this
     // side began to send only after that.
-    std::uint64_t answers = 0;
-    Nanos answering_ns = 0;
+    std::vector<Nanos> answer_times{};
 };
 
 constexpr Nanos NANOS_PER_MICRO = 1000;
@@ -62,8 +62,7 @@ void note_answer(Direction& direction, const Direction& other, Nanos now) {
         return;
     }
     if (other.bytes.empty() && other.handed_over_at > direction.began_at) {
-        ++direction.answers;
-        direction.answering_ns += now - other.handed_over_at;
+        direction.answer_times.push_back(now - other.handed_over_at);
     }
     direction.began_at = now;
 }
@@ -220,12 +219,15 @@ int main(int argc, char** argv) {
     std::cout << "A>B " << directions[0].carried << "\nB>A " << directions[1].carried << '\n';
     const char* sides[2] = {"A", "B"};
     for (int i = 0; i < 2; ++i) {
-        const Direction& direction = directions[i];
-        const Nanos mean = direction.answers > 0
-                               ? direction.answering_ns / static_cast<Nanos>(direction.answers)
-                               : 0;
-        std::cout << sides[i] << " answered " << direction.answers << " times, after "
-                  << mean / NANOS_PER_MICRO << " us on average\n";
+        std::vector<Nanos>& times = directions[i].answer_times;
+        Nanos median = 0;
+        if (!times.empty()) {
+            const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+            std::nth_element(times.begin(), middle, times.end());
+            median = *middle;
+        }
+        std::cout << sides[i] << " answered " << times.size() << " times, after "
+                  << median / NANOS_PER_MICRO << " us (median)\n";
     }
     std::cout << std::flush;
     close_line(a);

@@ -140,7 +140,7 @@ std::string exit_failure(const std::string& program, const ChildEnd& end, int ex
 constexpr double MICROS_PER_MILLI = 1000.0;
 
 Turnaround turnaround_of(const std::string& name, const Answers& answers) {
-    return {name, answers.count, static_cast<double>(answers.mean_us) / MICROS_PER_MILLI};
+    return {name, answers.count, static_cast<double>(answers.median_us) / MICROS_PER_MILLI};
 }
 
 LineCounts count_line(Row& row, SimulatedLine& line, int baud) {

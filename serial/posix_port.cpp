@@ -340,9 +340,10 @@ class PosixPort : public PortBackend {
         }
         if (pending != nullptr) {
             std::size_t count = received_.size();
+            // Only a full buffer leaves bytes behind in the device: fill() empties it otherwise.
             int in_device = 0;
-            if (!from_buffer && usable() && ioctl(fd_, FIONREAD, &in_device) == 0 &&
-                in_device > 0) {
+            if (!from_buffer && count >= rx_limit_ && usable() &&
+                ioctl(fd_, FIONREAD, &in_device) == 0 && in_device > 0) {
                 count += static_cast<std::size_t>(in_device);
             }
             *pending = static_cast<std::uint16_t>(count > 0xFFFF ? 0xFFFF : count);
@@ -419,7 +420,8 @@ class PosixPort : public PortBackend {
             }
             std::uint8_t chunk[READ_CHUNK];
             const std::size_t room = rx_limit_ - received_.size();
-            const ssize_t got = ::read(fd_, chunk, room < sizeof chunk ? room : sizeof chunk);
+            const std::size_t wanted = room < sizeof chunk ? room : sizeof chunk;
+            const ssize_t got = ::read(fd_, chunk, wanted);
             if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
                 return;
             }
@@ -429,6 +431,10 @@ class PosixPort : public PortBackend {
                 return;
             }
             take(chunk, static_cast<std::size_t>(got));
+            // Less than asked for: the device is empty, and asking again would only say so.
+            if (static_cast<std::size_t>(got) < wanted) {
+                return;
+            }
         }
     }
 
