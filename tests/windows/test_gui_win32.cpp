@@ -66,6 +66,17 @@ void set_wine_frames(bool own) {
     }
 }
 
+// Under Wine a window needs the X display that the prefix's desktop was started with.
+bool windows_can_show() {
+    const HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                       GetModuleHandleA(nullptr), nullptr);
+    if (probe == nullptr) {
+        return false;
+    }
+    DestroyWindow(probe);
+    return true;
+}
+
 fs::path program_dir() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -166,9 +177,9 @@ class GuiProgram : public ::testing::Test {
     }
 
     void SetUp() override {
-        char display[256];
-        if (under_wine() && GetEnvironmentVariableA("DISPLAY", display, sizeof display) == 0) {
-            GTEST_SKIP() << "Wine shows windows only on an X display: run under Xvfb";
+        if (!windows_can_show()) {
+            GTEST_SKIP() << "no window can be made here: Wine needs an X display (Xvfb) from the "
+                            "start of its server's programs";
         }
         program = program_dir() / "ostrel-gui.exe";
         ASSERT_TRUE(fs::exists(program)) << program;
