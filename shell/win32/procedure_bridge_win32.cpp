@@ -40,10 +40,9 @@ Painting painting;
 
 class PaintScope {
   public:
-    explicit PaintScope(HWND window) {
+    explicit PaintScope(HWND window) : window_(window) {
         painting.dc = BeginPaint(window, &paint_);
         painting.window = window;
-        window_ = window;
     }
     ~PaintScope() {
         painting = Painting{};
