@@ -20,13 +20,25 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX"
 started=$(date +%s)
+# The desktop program's tests need a display, and Wine must have it from its first start on:
+# services started without one can make no window later.
+display_file="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$display_file")"
+rm -f "$display_file"
+trap 'kill $xvfb_pid' EXIT
 wineboot --init >/dev/null 2>&1
 # One server for the whole run, in place of the one wineboot left lingering, so that each program
 # starts in a fraction of a second. Wine's own services start with the first program and live as
 # long as the server: a program of no test starts them, or they would hold a test's output open.
 wineserver --kill
 wineserver --persistent </dev/null >/dev/null 2>&1
-trap 'wineserver --kill' EXIT
+trap 'wineserver --kill; kill $xvfb_pid' EXIT
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 echo "test_windows: Wine prefix ready in $(($(date +%s) - started)) s"
 
