@@ -45,7 +45,7 @@ struct Bench {
 // The data file and the program file of `records` records, made once per count.
 Files files_of(Bench& bench, int records) {
     const std::string dir = bench.work.root + "/files/" + std::to_string(records);
-    Files files{{dir + "/STOCK.DAT", true}, {dir + "/PROG.PD3", false}};
+    Files files{{dir + "/STOCK.DAT", true, records}, {dir + "/PROG.PD3", false, records}};
     if (!fs::exists(files.data.path)) {
         fs::create_directories(dir);
         write_record_file(files.data.path, records, DATA_RECORD_LEN);
@@ -81,6 +81,9 @@ void run_rates(Bench& bench) {
         const std::string data = records_text(rate.records, DATA_RECORD_LEN);
         add_ours(bench, at + "data file sent, " + data, Way::send, files.data, line);
         add_ours(bench, at + "data file received, " + data, Way::receive, files.data, line);
+        const std::string floor = at + "the same received by bare_answerer (ACK by length)";
+        announce(floor);
+        bench.rows.push_back(bare_on_line(bench.programs, bench.work, files.data, line, floor));
         add_ours(bench, at + ".PD3 sent, " + records_text(rate.records, PROGRAM_RECORD_LEN),
                  Way::send, files.program, line);
         add_zmodem(bench, at + "ZMODEM sz to rz, the data file", files.data, line);
@@ -183,7 +186,10 @@ int main(int argc, char** argv) {
         work = folder;
     }
 
-    Bench bench{{bin + "/ostrel", bin + "/ostrel-terminal", bin + "/ostrel-line"}, {work, 0}, {}};
+    Bench bench{
+        {bin + "/ostrel", bin + "/ostrel-terminal", bin + "/ostrel-line", bin + "/bare_answerer"},
+        {work, 0},
+        {}};
     for (const std::string& group : GROUPS) {
         if (std::find(groups.begin(), groups.end(), group) != groups.end()) {
             RUNS.at(group)(bench);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "bench/child_process.h"
@@ -23,6 +24,11 @@ constexpr int BITS_PER_BYTE = 10;
 constexpr int NORMAL_END = 0;
 constexpr int SEND_UNANSWERED = 52;  // ten ENQs without an answer
 constexpr int RECEIVE_NOTHING = 51;  // no ENQ within the receive's time-out
+// The texts of the data files with one field of 254 bytes, with a BCC and serial numbers:
+// SOH, name, record count, field count, one field length, ETB, BCC; STX, serial number,
+// record, ETB or ETX, BCC.
+constexpr int DATA_HEADING_LEN = 1 + 12 + 5 + 2 + 2 + 1 + 1;
+constexpr int DATA_TEXT_LEN = 1 + 5 + DATA_RECORD_LEN + 1 + 1;
 // The terminal's own rate where no line sets one; only its waits depend on it.
 constexpr int DIRECT_BAUD = 115200;
 
@@ -162,30 +168,49 @@ void check_file(Row& row, const RecordFile& file, const RunDir& dir) {
     }
 }
 
-// Runs ours against a terminal started first; `device` is where ours finds the line.
-Row run_ours(Row row, const Programs& programs, const RunDir& dir, Way way, const RecordFile& file,
-             const ChildStart& terminal, int expected, bool peer_ends, const auto& device_of,
-             int baud) {
+// What runs against the terminal: ostrel, or the bare answerer.
+struct Measured {
+    std::string name;
+    std::function<ChildStart(const std::string& device)> start_on;
+};
+
+Measured ostrel_measured(const Programs& programs, const RunDir& dir, Way way,
+                         const RecordFile& file, int baud) {
+    return {"ostrel", [&programs, &dir, way, &file, baud](const std::string& device) {
+                return ostrel_start(programs, dir, way, file, device, baud);
+            }};
+}
+
+// Starts the terminal, lets it settle, then runs the measured program on the device that
+// `device_of` names once the terminal is up.
+Row run_against_terminal(Row row, const ChildStart& terminal,
+                         const std::function<std::string()>& device_of, const Measured& measured,
+                         int expected, bool peer_ends) {
     Child peer;
     if (!start_child(terminal, peer)) {
-        row.failure = "cannot start " + programs.terminal;
+        row.failure = "cannot start " + terminal.argv.front();
         return row;
     }
-    const std::string device = device_of(peer);
+    const std::string device = device_of();
     std::this_thread::sleep_for(SETTLE);
-    Child ours;
-    if (device.empty() ||
-        !start_child(ostrel_start(programs, dir, way, file, device, baud), ours)) {
+    Child child;
+    if (device.empty() || !start_child(measured.start_on(device), child)) {
         kill(peer.pid, SIGTERM);
         wait_child(peer);
         row.failure = "cannot start the transfer";
         return row;
     }
-    const PairEnd end = finish_pair(ours, peer, expected, peer_ends);
-    row.measured_s = seconds_between(ours.started, end.measured.ended);
-    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
-    row.failure = exit_failure("ostrel", end.measured, expected);
+    const PairEnd end = finish_pair(child, peer, expected, peer_ends);
+    row.measured_s = seconds_between(child.started, end.measured.ended);
+    row.costs = {{measured.name, end.measured.cpu_s, end.measured.peak_kb}};
+    row.failure = exit_failure(measured.name, end.measured, expected);
     return row;
+}
+
+ChildStart terminal_on_line(const Programs& programs, const RunDir& dir, const SimulatedLine& line,
+                            LineRate rate, const std::vector<std::string>& role) {
+    return terminal_start(programs, dir, {"--device", line.a, "--baud", std::to_string(rate.baud)},
+                          role);
 }
 
 speed_t speed_of(int baud) {
@@ -251,12 +276,11 @@ Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const Rec
     if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
-    const ChildStart terminal =
-        terminal_start(programs, dir, {"--device", line.a, "--baud", std::to_string(rate.baud)},
-                       terminal_role(dir, way, file));
-    Row row = run_ours(
-        named_row(what, false), programs, dir, way, file, terminal, NORMAL_END, true,
-        [&](const Child&) { return line.b; }, rate.baud);
+    Row row = run_against_terminal(
+        named_row(what, false),
+        terminal_on_line(programs, dir, line, rate, terminal_role(dir, way, file)),
+        [&] { return line.b; }, ostrel_measured(programs, dir, way, file, rate.baud), NORMAL_END,
+        true);
     const LineCounts counts = count_line(row, line, rate.baud);
     // Ours is on end B, the terminal on end A.
     row.turnarounds = {turnaround_of("ostrel", counts.b_answers),
@@ -274,14 +298,13 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
     }
     // A silent receiver answers nothing, and it never sends either.
     const ChildStart terminal =
-        terminal_start(programs, dir, {"--device", line.a, "--baud", std::to_string(rate.baud)},
-                       {"receive", "--dir", dir.in, "--silent"});
-    const RecordFile nothing{dir.path + "/EMPTY.DAT", true};
+        terminal_on_line(programs, dir, line, rate, {"receive", "--dir", dir.in, "--silent"});
+    const RecordFile nothing{dir.path + "/EMPTY.DAT", true, 0};
     write_record_file(nothing.path, 0, DATA_RECORD_LEN);
     const int expected = way == Way::send ? SEND_UNANSWERED : RECEIVE_NOTHING;
-    Row row = run_ours(
-        named_row(what, true), programs, dir, way, nothing, terminal, expected, false,
-        [&](const Child&) { return line.b; }, rate.baud);
+    Row row = run_against_terminal(
+        named_row(what, true), terminal, [&] { return line.b; },
+        ostrel_measured(programs, dir, way, nothing, rate.baud), expected, false);
     count_line(row, line, rate.baud);
     row.needed_s.reset();
     return row;
@@ -299,15 +322,40 @@ Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const Reco
                        terminal_role(dir, way, file));
     // The terminal prints its pseudo-terminal's path first, once it is ready.
     terminal.out = fds[1];
-    Row row = run_ours(
-        named_row(what, false), programs, dir, way, file, terminal, NORMAL_END, true,
-        [&](const Child&) {
+    Row row = run_against_terminal(
+        named_row(what, false), terminal,
+        [&] {
             close(fds[1]);
             return read_output_line(fds[0]);
         },
-        DIRECT_BAUD);
+        ostrel_measured(programs, dir, way, file, DIRECT_BAUD), NORMAL_END, true);
     close(fds[0]);
     check_file(row, file, dir);
+    return row;
+}
+
+Row bare_on_line(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,
+                 const std::string& what) {
+    const RunDir dir = next_run(work);
+    SimulatedLine line;
+    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+        return failed_row(what, "cannot start " + programs.line);
+    }
+    const Measured bare{"answerer", [&](const std::string& device) {
+                            ChildStart start;
+                            start.argv = {programs.bare, device, std::to_string(file.records),
+                                          std::to_string(DATA_HEADING_LEN),
+                                          std::to_string(DATA_TEXT_LEN)};
+                            start.log = log_of(dir, "answerer");
+                            return start;
+                        }};
+    Row row = run_against_terminal(
+        named_row(what, false),
+        terminal_on_line(programs, dir, line, rate, terminal_role(dir, Way::receive, file)),
+        [&] { return line.b; }, bare, NORMAL_END, true);
+    const LineCounts counts = count_line(row, line, rate.baud);
+    row.turnarounds = {turnaround_of("answerer", counts.b_answers),
+                       turnaround_of("terminal", counts.a_answers)};
     return row;
 }
 

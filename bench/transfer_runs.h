@@ -10,6 +10,7 @@ struct Programs {
     std::string ostrel;
     std::string terminal;
     std::string line;
+    std::string bare;  // bare_answerer
 };
 
 // Where the runs keep their files: each run gets a fresh folder for what it receives and logs.
@@ -21,6 +22,7 @@ struct Workspace {
 struct RecordFile {
     std::string path;  // named as the terminal knows it, such as .../STOCK.DAT
     bool data = true;  // a data file of 254-byte records, else a program file
+    int records = 0;
 };
 
 enum class Way { send, receive };
@@ -33,6 +35,10 @@ struct LineRate {
 // Ours through the simulated line, against the simulated terminal.
 Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
                    LineRate rate, const std::string& what);
+// The simulated terminal sending a data file to bare_answerer through the simulated line: what
+// the line and the terminal cost without ostrel.
+Row bare_on_line(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,
+                 const std::string& what);
 // sz sending to rz through the simulated line.
 Row zmodem_on_line(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,
                    const std::string& what);
