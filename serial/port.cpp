@@ -1,8 +1,8 @@
 #include "port.h"
 
-#include <cstdio>
 #include <memory>
 
+#include "settings/com_param.h"
 #include "settings/settings.h"
 
 PortState port;
@@ -12,7 +12,6 @@ namespace {
 // Overrun, parity and framing: the errors that mark the next byte handed out.
 constexpr std::uint16_t MARKING_ERRORS = CE_OVERRUN | CE_RXPARITY | CE_FRAME;
 constexpr std::int16_t NO_PORT = -1;
-constexpr std::size_t CONFIG_TEXT_SIZE = 32;  // "COM4:115200,n,8,1" and room to spare
 
 PortBackend* installed_backend = nullptr;
 
@@ -26,17 +25,6 @@ PortBackend& backend() {
 
 bool is_open() {
     return port.com_id >= 0;
-}
-
-char parity_char(std::int16_t parity) {
-    switch (parity) {
-        case 1:
-            return 'o';
-        case 2:
-            return 'e';
-        default:
-            return 'n';
-    }
 }
 
 }  // namespace
@@ -70,13 +58,7 @@ ResultCode com_configure() {
     if (!is_open()) {
         return Er_OPTION;
     }
-    const CommSettings& comm = settings.comm;
-    char text[CONFIG_TEXT_SIZE];
-    std::snprintf(text, sizeof text, "COM%u:%u,%c,%c,%c",
-                  static_cast<unsigned>(comm.port_index + 1), static_cast<unsigned>(comm.baud_rate),
-                  parity_char(comm.parity), comm.eight_data_bits != 0 ? '8' : '7',
-                  comm.two_stop_bits != 0 ? '2' : '1');
-    return backend().configure(text) ? Er_NOERROR : Er_OPTION;
+    return backend().configure(format_line_settings("COM", settings.comm)) ? Er_NOERROR : Er_OPTION;
 }
 
 void com_close() {

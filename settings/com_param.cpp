@@ -140,9 +140,9 @@ std::optional<ComParam> parse_com_param(std::string_view text, bool max_speed) {
     return result;
 }
 
-std::string format_com_param(const CommSettings& comm) {
+std::string format_line_settings(const char* port_word, const CommSettings& comm) {
     char text[40];
-    std::snprintf(text, sizeof text, "com%u:%u,%c,%c,%c",
+    std::snprintf(text, sizeof text, "%s%u:%u,%c,%c,%c", port_word,
                   static_cast<unsigned>(comm.port_index + 1), static_cast<unsigned>(comm.baud_rate),
                   parity_letter(comm.parity), comm.eight_data_bits != 0 ? '8' : '7',
                   comm.two_stop_bits != 0 ? '2' : '1');

@@ -29,5 +29,11 @@ inline constexpr std::uint32_t com_param_max_speed_baud = 38400;  // only with "
 // nor digits, and nothing after the stop bits. nullopt when the text breaks any of that.
 std::optional<ComParam> parse_com_param(std::string_view text, bool max_speed);
 
+// The line settings as "<port word><n>:<baud>,<parity>,<data bits>,<stop bits>": the settings
+// file writes them with "com", the port's configuration text with "COM".
+std::string format_line_settings(const char* port_word, const CommSettings& comm);
+
 // The "ComParam" text of the line settings, as parse_com_param reads it back.
-std::string format_com_param(const CommSettings& comm);
+inline std::string format_com_param(const CommSettings& comm) {
+    return format_line_settings("com", comm);
+}
