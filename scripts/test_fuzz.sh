@@ -33,7 +33,9 @@ for target in "${targets[@]}"; do
     name="${target#fuzz_}"
     corpus="$scratch/corpus/$name"
     mkdir -p "$corpus"
-    cp fuzz/corpus/"$name"/* "$corpus"/
+    if [ -d fuzz/corpus/"$name" ]; then
+        cp fuzz/corpus/"$name"/* "$corpus"/
+    fi
     log="$scratch/$name.log"
     echo "fuzz: $name for ${seconds} s"
     if ! TMPDIR="$scratch" "$build_dir/bin/$target" -max_total_time="$seconds" -timeout=10 \
