@@ -169,17 +169,20 @@ int main(int argc, char** argv) {
     std::string work;
     std::vector<std::string> groups;
     CLI::App app("Ostrel's transfers beside ZMODEM through the simulated line", "transfer_bench");
-    app.add_option("--bin", bin, "Folder of ostrel, ostrel-terminal and ostrel-line")
+    app.add_option("--bin", bin, "Folder of ostrel, ostrel-terminal, ostrel-line and bare_answerer")
         ->capture_default_str();
-    app.add_option("--work", work, "Folder for the files and logs (default: a fresh one in /tmp)");
+    app.add_option(
+        "--work", work,
+        "Folder for the files and logs (default: a temporary one, removed when all went well)");
     app.add_option("groups", groups, "What to run (default: all)")->check(CLI::IsMember(GROUPS));
     CLI11_PARSE(app, argc, argv);
     if (groups.empty()) {
         groups = GROUPS;
     }
-    if (work.empty()) {
-        char folder[] = "/tmp/ostrel-bench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) {
+    const bool own_work = work.empty();
+    if (own_work) {
+        std::string folder = (fs::temp_directory_path() / "ostrel-bench-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
             std::cerr << "transfer_bench: cannot make a work folder\n";
             return 1;
         }
@@ -198,6 +201,10 @@ int main(int argc, char** argv) {
     print_table(bench.rows, std::cout);
     const bool all_ran = std::all_of(bench.rows.begin(), bench.rows.end(),
                                      [](const Row& row) { return row.failure.empty(); });
-    std::cerr << "transfer_bench: files and logs in " << work << '\n';
+    if (all_ran && own_work) {
+        fs::remove_all(work);
+    } else {
+        std::cerr << "transfer_bench: files and logs in " << work << '\n';
+    }
     return all_ran ? 0 : 1;
 }
