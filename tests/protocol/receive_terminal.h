@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -116,6 +117,12 @@ class ReceiveFixture : public LineFixture {
 
     void choose(const std::string& fname, const std::string& ext = "") {
         transfer.paths = TransferPaths{"", dir / "", fname, ext};
+    }
+
+    // Puts a text into the receive buffer as the driver stores it, for the checks to judge.
+    void load(const Bytes& text) {
+        std::copy(text.begin(), text.end(), receive.rcv_buffer);
+        receive.rcv_pos = static_cast<int>(text.size());
     }
 };
 

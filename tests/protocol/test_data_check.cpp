@@ -30,11 +30,6 @@ class DataCheck : public ReceiveFixture {
         before = dir.snapshot();
     }
 
-    void load(const Bytes& text) {
-        std::copy(text.begin(), text.end(), receive.rcv_buffer);
-        receive.rcv_pos = static_cast<int>(text.size());
-    }
-
     // The heading of DATA.TXT with the given count of records of one field.
     void accept_heading(int records, const char* field_code = "03") {
         char fields[40];

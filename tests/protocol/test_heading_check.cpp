@@ -33,11 +33,6 @@ class HeadingCheck : public ReceiveFixture {
         before = dir.snapshot();
     }
 
-    void load(const Bytes& text) {
-        std::copy(text.begin(), text.end(), receive.rcv_buffer);
-        receive.rcv_pos = static_cast<int>(text.size());
-    }
-
     std::uint16_t check(const std::string& fields) {
         load(stored_text(bytes_of(fields)));
         return pkt_hdr_chk(US5, US2, US9, US10, result);
