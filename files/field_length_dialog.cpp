@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/frontend.h"
 #include "fld_reader.h"
-#include "shell/frontend.h"
 
 ResultCode ask_field_lengths() {
     const std::optional<std::string> text = frontend().ask_field_text();

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result_code.h"
 #include "dos_file.h"
-#include "shell/result_code.h"
 #include "transfer_files.h"
 
 enum FldState : int {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/result_code.h"
+#include "base/result_code.h"
 #include "transfer_files.h"
 
 // Class bits of fname_chars, one entry per character 0x20..0x7E.

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/result_code.h"
 #include "received_file.h"
-#include "shell/result_code.h"
 
 // Ends a receive whose output file is open: a failed receive discards it; a successful one puts
 // it in place and, for a data file, writes the ".FLD" that describes it (from transfer.paths,

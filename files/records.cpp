@@ -4,10 +4,11 @@
 #include <cstring>
 #include <optional>
 
+#include "base/trace.h"
+#include "base/transfer_progress.h"
+#include "serial/dispatch.h"
 #include "serial/timer.h"
 #include "settings/settings.h"
-#include "shell/trace.h"
-#include "shell/transfer_progress.h"
 #include "transfer_files.h"
 
 bool rec_too_long = false;

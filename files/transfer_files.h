@@ -51,3 +51,6 @@ struct TransferFiles {
     FieldLayout layout;
 };
 extern TransferFiles transfer;
+
+// The file of the transfer, the .FLD reader and the record reader back at their start values.
+void reset_files_state();

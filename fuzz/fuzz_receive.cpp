@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/transfer_progress.h"
 #include "check.h"
 #include "files/transfer_files.h"
 #include "input_reader.h"
@@ -18,7 +19,6 @@
 #include "protocol/receive_driver.h"
 #include "receive_options.h"
 #include "received_files.h"
-#include "shell/transfer_progress.h"
 #include "short_name.h"
 #include "target_dir.h"
 

@@ -1,5 +1,7 @@
 #include "line_world.h"
 
+#include "base/frontend.h"
+#include "base/transfer_progress.h"
 #include "check.h"
 #include "files/transfer_files.h"
 #include "protocol/receive_buffer.h"
@@ -7,12 +9,10 @@
 #include "serial/port.h"
 #include "serial/timer.h"
 #include "settings/settings.h"
-#include "shell/frontend.h"
-#include "shell/transfer_progress.h"
 
 LineWorld::LineWorld() {
     settings = ProgramSettings{};
-    transfer = TransferFiles{};
+    reset_files_state();
     progress = TransferProgress{};
     receive = ReceiveSide{};
     free_space_query = free_space;

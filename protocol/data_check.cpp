@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "base/trace.h"
+#include "base/transfer_progress.h"
 #include "files/transfer_files.h"
 #include "frames.h"
 #include "heading_check.h"
 #include "receive_buffer.h"
 #include "receive_numbers.h"
-#include "shell/trace.h"
-#include "shell/transfer_progress.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/result_code.h"
+#include "base/result_code.h"
 
 // The bytes of a data text before its end sequence: the serial number, when serial numbers are
 // on, and the record with the separators between its fields.

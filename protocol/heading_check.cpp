@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/trace.h"
+#include "base/transfer_progress.h"
 #include "files/names.h"
 #include "files/os_files.h"
 #include "files/transfer_files.h"
@@ -10,8 +12,6 @@
 #include "receive_disk_space.h"
 #include "receive_numbers.h"
 #include "receive_output.h"
-#include "shell/trace.h"
-#include "shell/transfer_progress.h"
 
 namespace {
 

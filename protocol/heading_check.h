@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/result_code.h"
+#include "base/result_code.h"
 
 // Judges the heading now in the receive buffer and answers the terminal: ACK (on_records or
 // on_no_records), NAK (on_retry; at the NAK limit on_error_end), or EOT for contents that end

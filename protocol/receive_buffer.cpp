@@ -1,9 +1,9 @@
 #include "receive_buffer.h"
 
+#include "base/trace.h"
+#include "base/transfer_progress.h"
 #include "frames.h"
 #include "serial/port.h"
-#include "shell/trace.h"
-#include "shell/transfer_progress.h"
 
 ReceiveSide receive;
 

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/result_code.h"
 #include "files/received_file.h"
 #include "settings/settings.h"
-#include "shell/result_code.h"
 
 inline constexpr int RCV_BUFFER_SIZE = 790;
 // A heading may fill the whole buffer; a data text is limited by the accepted heading.
 inline constexpr int HEADING_RCV_LIMIT = RCV_BUFFER_SIZE - 1;
-inline constexpr std::int16_t NAK_LIMIT = 10;
+inline constexpr std::int16_t NAK_LIMIT = 10;              // NAKs in a row that end the receive
 inline constexpr std::uint16_t RECEIVE_WAIT_TICKS = 3003;  // 30.03 s for every awaited event
 
 // Receive-state indices, in the order of the state table and of receive_state_names.

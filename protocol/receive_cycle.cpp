@@ -1,9 +1,10 @@
 #include "receive_cycle.h"
 
+#include "base/transfer_progress.h"
 #include "receive_buffer.h"
+#include "serial/dispatch.h"
 #include "serial/port.h"
 #include "serial/timer.h"
-#include "shell/transfer_progress.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/result_code.h"
 #include "frames.h"
-#include "shell/result_code.h"
 
 // Follows a counted sequence byte by byte. A byte that breaks the match starts it over and is not
 // tried again as the sequence's first byte.

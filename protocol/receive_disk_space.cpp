@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "base/trace.h"
 #include "files/dos_file.h"
-#include "shell/trace.h"
 
 FreeSpaceQuery free_space_query = free_space;
 

@@ -2,11 +2,12 @@
 
 #include <iterator>
 
+#include "base/trace.h"
+#include "base/transfer_progress.h"
 #include "receive_buffer.h"
 #include "receive_output.h"
 #include "receive_states.h"
-#include "shell/trace.h"
-#include "shell/transfer_progress.h"
+#include "serial/dispatch.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "receive_numbers.h"
 
+#include "base/trace.h"
 #include "frames.h"
-#include "shell/trace.h"
 
 std::int32_t traced_serial_no(const std::uint8_t* src) {
     trace(" <get_serial_no()");

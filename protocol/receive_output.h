@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/result_code.h"
+#include "base/result_code.h"
 
 // The output file of a receive lives under a temporary name until the receive has succeeded, so
 // that a failed receive leaves the target directory as it was.

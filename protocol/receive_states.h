@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/result_code.h"
+#include "base/result_code.h"
 
 // The receive states, one function each. A state returns 0 when the receive goes on in the state
 // it has put into receive.us, or the result that ends the receive.

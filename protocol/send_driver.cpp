@@ -1,13 +1,14 @@
 #include "send_driver.h"
 
+#include "base/trace.h"
+#include "base/transfer_progress.h"
 #include "files/dos_file.h"
 #include "files/records.h"
 #include "files/transfer_files.h"
 #include "send_state.h"
 #include "send_states.h"
+#include "serial/dispatch.h"
 #include "settings/settings.h"
-#include "shell/trace.h"
-#include "shell/transfer_progress.h"
 
 SendState send_state;
 

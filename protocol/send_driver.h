@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/result_code.h"
+#include "base/result_code.h"
 
 // Sends the file named by transfer (paths, kind, layout) over the open port.
 ResultCode download();

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
+#include "base/result_code.h"
 #include "files/dos_file.h"
 #include "frames.h"
-#include "shell/result_code.h"
 
 // The send states in the order of the state table; the trace names them by this index.
 enum SendStateIndex : std::uint16_t { DS1, DS2, DS3, DS4, DS5, DE, DQ };
 
-inline constexpr std::uint16_t NAK_LIMIT = 10;    // refusals of one text that end the send
-inline constexpr std::uint16_t RETRY_LIMIT = 10;  // time-outs of one wait that end it
+inline constexpr std::uint16_t REFUSAL_LIMIT = 10;  // NAKs of one text that end the send
+inline constexpr std::uint16_t RETRY_LIMIT = 10;    // time-outs of one wait that end it
 
 // Everything one send works on, from the start of download() to its return.
 struct SendState {

@@ -1,12 +1,12 @@
 #include "send_states.h"
 
+#include "base/trace.h"
+#include "base/transfer_progress.h"
 #include "frames.h"
 #include "send_texts.h"
 #include "send_wait.h"
 #include "serial/port.h"
 #include "serial/timer.h"
-#include "shell/trace.h"
-#include "shell/transfer_progress.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void closing_answered() {
 
 void text_refused() {
     s.c_retry = 0;
-    if (++s.c_nakr >= NAK_LIMIT) {
+    if (++s.c_nakr >= REFUSAL_LIMIT) {
         s.er = Er_TXRETRY;
         choose(DS5);
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/result_code.h"
 #include "send_state.h"
-#include "shell/result_code.h"
 
 // One state operation: takes the result so far, sets send_state.ds to the next state and returns
 // the new result.

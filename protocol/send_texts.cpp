@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/trace.h"
 #include "files/records.h"
 #include "files/transfer_files.h"
 #include "frames.h"
 #include "send_state.h"
 #include "settings/settings.h"
-#include "shell/trace.h"
 
 namespace {
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "base/transfer_progress.h"
 #include "frames.h"
 #include "send_state.h"
+#include "serial/dispatch.h"
 #include "serial/port.h"
 #include "serial/timer.h"
 #include "settings/settings.h"
-#include "shell/transfer_progress.h"
 
 namespace {
 

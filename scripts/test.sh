@@ -2,6 +2,7 @@
 # The whole test suite from a clean clone: set-up, build, unit, integration and GUI tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/check_layers.sh
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 scripts/test_windows.sh build

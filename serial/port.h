@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/result_code.h"
 #include "port_backend.h"
-#include "shell/result_code.h"
 
 inline constexpr std::uint16_t RX_QUEUE_SIZE = 789;
 inline constexpr std::uint16_t TX_QUEUE_SIZE = 2 * RX_QUEUE_SIZE;

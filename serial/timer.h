@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/result_code.h"
 #include "clock.h"
-#include "shell/result_code.h"
 
 // The one time-out timer of a transfer, counted in ticks of 10 ms.
 inline constexpr unsigned TIMER_ID = 1;

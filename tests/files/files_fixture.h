@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "base/frontend.h"
+#include "base/transfer_progress.h"
 #include "files/names.h"
 #include "files/transfer_files.h"
 #include "serial/clock.h"
 #include "serial/timer.h"
 #include "settings/settings.h"
-#include "shell/frontend.h"
-#include "shell/transfer_progress.h"
 #include "tests/support/recording_frontend.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_clock.h"
@@ -22,7 +22,7 @@ class FilesFixture : public ::testing::Test {
     void SetUp() override {
         settings = ProgramSettings{};
         settings.verbose = 1;
-        transfer = TransferFiles{};
+        reset_files_state();
         progress = TransferProgress{};
         set_clock(&clock);
         set_frontend(&front);
@@ -34,7 +34,7 @@ class FilesFixture : public ::testing::Test {
         set_frontend(nullptr);
         set_clock(nullptr);
         settings = ProgramSettings{};
-        transfer = TransferFiles{};
+        reset_files_state();
         progress = TransferProgress{};
     }
 

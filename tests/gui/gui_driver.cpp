@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "shell/message_log.h"
-#include "shell/procedures/main_window.h"
-#include "shell/qt/file_dialogs.h"
-#include "shell/qt/main_window_widget.h"
-#include "shell/qt/template_dialog.h"
+#include "frontends/procedures/main_window.h"
+#include "frontends/procedures/message_log.h"
+#include "frontends/qt/file_dialogs.h"
+#include "frontends/qt/main_window_widget.h"
+#include "frontends/qt/template_dialog.h"
 
 namespace {
 

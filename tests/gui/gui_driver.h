@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform.h"
+#include "frontends/procedures/platform.h"
 
 class MainWindowWidget;
 class TemplateDialog;

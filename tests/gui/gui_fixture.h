@@ -6,14 +6,15 @@
 
 #include <memory>
 
+#include "app/transfer_command.h"
+#include "base/transfer_progress.h"
 #include "files/fld_reader.h"
 #include "files/transfer_files.h"
+#include "frontends/procedures/desktop.h"
+#include "frontends/procedures/message_log.h"
+#include "frontends/procedures/window_frontend.h"
 #include "gui_driver.h"
 #include "settings/settings.h"
-#include "shell/message_log.h"
-#include "shell/procedures/desktop.h"
-#include "shell/procedures/window_frontend.h"
-#include "shell/transfer_progress.h"
 #include "tests/support/temp_dir.h"
 
 // The desktop program's main window over a settings file of its own in a fresh folder, every
@@ -24,9 +25,7 @@ class GuiTest : public ::testing::Test {
         log_free();
         desktop = Desktop{};
         settings = ProgramSettings{};
-        transfer = TransferFiles{};
-        progress = TransferProgress{};
-        fld_reader = FldReader{};
+        reset_command_state();
         setenv("OSTREL_SETTINGS", settings_file.c_str(), 1);
         set_frontend(&window_frontend);
         gui = std::make_unique<GuiDriver>();

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <iostream>
 
-#include "shell/qt/program_resources.h"
+#include "frontends/qt/program_resources.h"
 
 // The GUI tests need a Qt application, made before any test runs, without a display.
 int main(int argc, char** argv) {

@@ -9,14 +9,14 @@
 #include <QTimer>
 #include <iostream>
 
+#include "app/terminal_process.h"
+#include "frontends/procedures/desktop.h"
+#include "frontends/procedures/dialogs.h"
+#include "frontends/procedures/window_frontend.h"
+#include "frontends/qt/main_window_widget.h"
+#include "frontends/qt/program_resources.h"
+#include "frontends/qt/template_dialog.h"
 #include "gui_driver.h"
-#include "shell/procedures/desktop.h"
-#include "shell/procedures/dialogs.h"
-#include "shell/procedures/window_frontend.h"
-#include "shell/qt/main_window_widget.h"
-#include "shell/qt/program_resources.h"
-#include "shell/qt/template_dialog.h"
-#include "shell/terminal_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

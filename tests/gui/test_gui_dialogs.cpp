@@ -5,12 +5,12 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "frontends/procedures/dialogs.h"
+#include "frontends/qt/file_dialogs.h"
+#include "frontends/qt/main_window_widget.h"
+#include "frontends/qt/template_dialog.h"
 #include "gui_fixture.h"
 #include "settings/option_dialog.h"
-#include "shell/procedures/dialogs.h"
-#include "shell/qt/file_dialogs.h"
-#include "shell/qt/main_window_widget.h"
-#include "shell/qt/template_dialog.h"
 
 namespace {
 

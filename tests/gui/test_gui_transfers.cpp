@@ -3,11 +3,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/terminal_process.h"
+#include "frontends/procedures/dialogs.h"
+#include "frontends/qt/main_window_widget.h"
+#include "frontends/qt/template_dialog.h"
 #include "gui_fixture.h"
-#include "shell/procedures/dialogs.h"
-#include "shell/qt/main_window_widget.h"
-#include "shell/qt/template_dialog.h"
-#include "shell/terminal_process.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/platform.h"
+#include "frontends/procedures/platform.h"
 
 // The platform of the procedure tests: every call is written down as "name(arguments)", with
 // handles as numbers, and the answers come from what the test scripted. A dialog "runs" at

@@ -7,20 +7,21 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/command_state.h"
+#include "app/transfer_command.h"
+#include "base/frontend.h"
+#include "base/log.h"
+#include "base/transfer_progress.h"
 #include "fake_platform.h"
 #include "files/fld_reader.h"
 #include "files/transfer_files.h"
+#include "frontends/procedures/desktop.h"
+#include "frontends/procedures/dialogs.h"
+#include "frontends/procedures/main_window.h"
+#include "frontends/procedures/message_log.h"
+#include "frontends/procedures/window_frontend.h"
 #include "serial/port.h"
 #include "settings/settings.h"
-#include "shell/command_state.h"
-#include "shell/frontend.h"
-#include "shell/log.h"
-#include "shell/message_log.h"
-#include "shell/procedures/desktop.h"
-#include "shell/procedures/dialogs.h"
-#include "shell/procedures/main_window.h"
-#include "shell/procedures/window_frontend.h"
-#include "shell/transfer_progress.h"
 #include "tests/support/memory_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_clock.h"
@@ -35,10 +36,7 @@ class ProcedureTest : public ::testing::Test {
         log_free();
         desktop = Desktop{};
         settings = ProgramSettings{};
-        transfer = TransferFiles{};
-        progress = TransferProgress{};
-        fld_reader = FldReader{};
-        last_result = Er_NOERROR;
+        reset_command_state();
         setenv("OSTREL_SETTINGS", settings_file.c_str(), 1);
         set_clock(&clock);
         set_port_backend(&port);

@@ -1,6 +1,6 @@
+#include "frontends/procedures/dialogs.h"
 #include "procedure_fixture.h"
 #include "settings/option_dialog.h"
-#include "shell/procedures/dialogs.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
+#include "frontends/procedures/file_commands.h"
 #include "procedure_fixture.h"
-#include "shell/procedures/file_commands.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
+#include "frontends/procedures/run_ports.h"
 #include "procedure_fixture.h"
-#include "shell/procedures/run_ports.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/procedures/desktop.h"
-#include "shell/procedures/dialog_units.h"
-#include "shell/procedures/dialogs.h"
-#include "shell/procedures/resource_script.h"
+#include "frontends/procedures/desktop.h"
+#include "frontends/procedures/dialog_units.h"
+#include "frontends/procedures/dialogs.h"
+#include "frontends/procedures/resource_script.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
+#include "app/results.h"
+#include "frontends/procedures/dialogs.h"
 #include "procedure_fixture.h"
-#include "shell/procedures/dialogs.h"
-#include "shell/results.h"
 
 namespace {
 

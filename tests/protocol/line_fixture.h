@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/frontend.h"
+#include "base/transfer_progress.h"
 #include "files/transfer_files.h"
 #include "serial/port.h"
 #include "serial/timer.h"
 #include "settings/settings.h"
-#include "shell/frontend.h"
-#include "shell/transfer_progress.h"
 #include "tests/support/memory_port.h"
 #include "tests/support/recording_frontend.h"
 #include "tests/support/temp_dir.h"
@@ -16,11 +16,11 @@
 // A driver test: the in-memory port open at 19200 baud, the timer started, the virtual clock
 // and the recording front end installed, every global back at its start value.
 class LineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         settings = ProgramSettings{};
         settings.verbose = 1;
-        transfer = TransferFiles{};
+        reset_files_state();
         progress = TransferProgress{};
         set_clock(&clock);
         set_port_backend(&peer);

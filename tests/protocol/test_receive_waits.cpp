@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "base/transfer_progress.h"
 #include "protocol/frames.h"
 #include "protocol/receive_buffer.h"
 #include "protocol/receive_driver.h"
 #include "serial/timer.h"
-#include "shell/transfer_progress.h"
 #include "tests/protocol/receive_terminal.h"
 
 using namespace receive_terminal;

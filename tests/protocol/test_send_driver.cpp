@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/transfer_progress.h"
 #include "files/transfer_files.h"
 #include "line_fixture.h"
 #include "protocol/send_driver.h"
 #include "protocol/send_wait.h"
 #include "send_peer.h"
-#include "shell/transfer_progress.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/frontend.h"
 #include "memory_port.h"
-#include "shell/frontend.h"
 #include "virtual_clock.h"
 
 // The front end of the protocol tests: it records what the program shows, and when the program

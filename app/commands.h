@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/result_code.h"
+
+// What a front end shows while a transfer runs: the main window disabled and the Transmitting
+// dialog up between begin and end.
+class TransferView {
+  public:
+    virtual ~TransferView() = default;
+    virtual void begin_transfer() = 0;
+    virtual void end_transfer() = 0;
+};
+
+// The Send command after its file dialog: path is the chosen file, file_title its name alone.
+// field_text, when given, holds the field lengths as the Field Length dialog takes them and
+// replaces the ".FLD" and the question. Writes the one result line (none after Cancel) and
+// returns the result.
+ResultCode send_command(const std::string& path, const std::string& file_title,
+                        const std::optional<std::string>& field_text, TransferView& view);
+
+// The Receive command after its file dialog: path names the file to write, or "(FILE)" in the
+// wanted directory for the name that the heading carries.
+ResultCode receive_command(const std::string& path, TransferView& view);
+
+inline constexpr const char* PRODUCT_NAME = "Ostrel";
+inline constexpr const char* NAME_PLACEHOLDER = "(FILE)";

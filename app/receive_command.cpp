@@ -1,0 +1,16 @@
+#include "base/transfer_progress.h"
+#include "command_state.h"
+#include "commands.h"
+#include "files/names.h"
+#include "files/transfer_files.h"
+#include "protocol/receive_driver.h"
+#include "transfer_command.h"
+
+ResultCode receive_command(const std::string& path, TransferView& view) {
+    set_window_title(PRODUCT_NAME);
+    reset_command_state();
+    // No name check here: the heading check judges the chosen name against the received one.
+    transfer.paths = split_path(path);
+    transfer.given_path = path;
+    return run_transfer(upload, view);
+}

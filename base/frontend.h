@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What a front end (console, desktop program, tests) gives the core. The core never knows which
+// one runs; it reaches them only through dispatch_pending(), log_append(), show_progress(),
+// set_window_title() and ask_field_text().
+class Frontend {
+  public:
+    virtual ~Frontend() = default;
+
+    // Serves the outside world: UI events, Ctrl-C, repaint. When wait_ms is above zero the caller
+    // found nothing to do, and the front end may block for at most that long, returning early as
+    // soon as port_fd (when not -1) is readable or an event of its own arrives. With wait_ms 0 it
+    // only handles what is already pending.
+    virtual void pump(std::int64_t wait_ms, int port_fd) = 0;
+
+    // One line of the message log, as the program wrote it (the window cuts it, a console not).
+    virtual void log_line(std::string_view text) = 0;
+
+    // The Transmitting counter changed: erase the previous text and show the new one.
+    virtual void progress(std::string_view previous, std::string_view text) = 0;
+
+    // The main window's title; a console ignores it.
+    virtual void window_title(std::string_view text) = 0;
+
+    // The field lengths of a data file, typed by the user; nullopt when the user cancelled.
+    virtual std::optional<std::string> ask_field_text() = 0;
+
+    // Memory for the log ran out: tell the user and end the program without saving.
+    virtual void out_of_memory() = 0;
+};
+
+// Installs the front end for the rest of the run (nullptr: a quiet one that only sleeps).
+void set_frontend(Frontend* frontend);
+Frontend& frontend();

@@ -1,0 +1,83 @@
+#include "info_commands.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "line_options.h"
+#include "serial/device_list.h"
+#include "settings/com_param.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+void print_settings(const std::string& path) {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(path, error);
+    std::cout << "; settings file " << path << (exists ? "" : " (does not exist yet)") << "\n\n";
+    const CommSettings& comm = settings.comm;
+    std::cout << "[Settings]\n"
+              << "ComParam=" << format_com_param(comm) << '\n'
+              << "HParity=" << unsigned{comm.bcc_enabled} << '\n'
+              << "Serial=" << unsigned{comm.serial_numbers} << '\n'
+              << "Binaryfile=" << settings.binary_file << '\n'
+              << "Maxspeed=" << unsigned{settings.max_speed} << '\n'
+              << "\n[Windows]\n"
+              << "AppPosX=" << settings.window_placement.x << '\n'
+              << "AppPosY=" << settings.window_placement.y << '\n'
+              << "AppSizeX=" << settings.window_placement.width << '\n'
+              << "AppSizeY=" << settings.window_placement.height << '\n'
+              << "\n[Secrets]\n"
+              << "Verbose=" << settings.verbose << '\n'
+              << "\n[Ports]\n";
+    for (int index = 0; index < PORT_COUNT; ++index) {
+        std::cout << "COM" << index + 1 << '='
+                  << settings.port_devices[static_cast<std::size_t>(index)] << '\n';
+    }
+}
+
+void print_ports() {
+    const auto devices = list_serial_devices();
+    if (devices.empty()) {
+        std::cout << "no serial devices found\n";
+    }
+    for (const SerialDevice& device : devices) {
+        std::cout << device.path;
+        if (device.target != device.path) {
+            std::cout << " -> " << device.target;
+        }
+        std::cout << '\n';
+    }
+    std::cout << '\n';
+    for (int index = 0; index < PORT_COUNT; ++index) {
+        const std::string& mapped = settings.port_devices[static_cast<std::size_t>(index)];
+        std::error_code error;
+        std::cout << "COM" << index + 1 << " = " << mapped
+                  << (std::filesystem::exists(mapped, error) ? "" : " (missing)")
+                  << (index == settings.comm.port_index ? "  <- in use" : "") << '\n';
+    }
+}
+
+}  // namespace
+
+void add_info_commands(CLI::App& app, int& status) {
+    auto overrides = std::make_shared<LineOverrides>();
+    CLI::App* show = app.add_subcommand(
+        "settings", "Show the settings file in use and the values a transfer would use");
+    add_line_options(*show, *overrides);
+    show->callback([overrides, &status] {
+        print_settings(load_settings_with(*overrides));
+        status = 0;
+    });
+
+    auto port_overrides = std::make_shared<LineOverrides>();
+    CLI::App* ports = app.add_subcommand("ports", "List this machine's serial devices");
+    ports->add_option("--settings", port_overrides->settings_file, "Settings file to use")
+        ->type_name("FILE");
+    ports->callback([port_overrides, &status] {
+        load_settings_with(*port_overrides);
+        print_ports();
+        status = 0;
+    });
+}

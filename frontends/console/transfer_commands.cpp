@@ -1,0 +1,77 @@
+#include "transfer_commands.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/commands.h"
+#include "console_frontend.h"
+#include "line_options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SendOptions {
+    LineOverrides line;
+    std::string file;
+    std::optional<std::string> fields;
+};
+
+struct ReceiveOptions {
+    LineOverrides line;
+    std::string path = ".";
+};
+
+// A directory asks for the name the heading carries; anything else names the file to write.
+std::string receive_target(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_directory(path, error)) {
+        return path;
+    }
+    std::string target = path;
+    if (target.back() != '/') {
+        target += '/';
+    }
+    return target + NAME_PLACEHOLDER;
+}
+
+int run_with_console(const LineOverrides& line, const auto& command) {
+    load_settings_with(line);
+    ConsoleFrontend console;
+    set_frontend(&console);
+    const ResultCode result = command(console);
+    set_frontend(nullptr);
+    return result;
+}
+
+}  // namespace
+
+void add_transfer_commands(CLI::App& app, int& status) {
+    auto send_options = std::make_shared<SendOptions>();
+    CLI::App* send = app.add_subcommand("send", "Send a file to the terminal");
+    send->add_option("FILE", send_options->file, "The data or program file to send")->required();
+    send->add_option("--fields", send_options->fields,
+                     "Field lengths of a data file, such as 10,5,20 (instead of its .FLD)")
+        ->type_name("LIST");
+    add_line_options(*send, send_options->line);
+    send->callback([send_options, &status] {
+        status = run_with_console(send_options->line, [&](ConsoleFrontend& console) {
+            const std::string title = fs::path(send_options->file).filename().string();
+            return send_command(send_options->file, title, send_options->fields, console);
+        });
+    });
+
+    auto receive_options = std::make_shared<ReceiveOptions>();
+    CLI::App* receive = app.add_subcommand("receive", "Receive a file from the terminal");
+    receive->add_option("PATH", receive_options->path,
+                        "Directory to store the file under the name it arrives with, or the name "
+                        "to store it as (default: the current directory)");
+    add_line_options(*receive, receive_options->line);
+    receive->callback([receive_options, &status] {
+        status = run_with_console(receive_options->line, [&](ConsoleFrontend& console) {
+            return receive_command(receive_target(receive_options->path), console);
+        });
+    });
+}

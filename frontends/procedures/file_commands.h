@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "frontends/procedures/platform.h"
+
+// The shared record of the Send and Receive file dialogs, filled once for the main window.
+void fill_file_dialog(Window owner);
+
+// File > Send: the Open dialog, then the transfer; nothing at all when the dialog is cancelled.
+void send_menu_command();
+// File > Receive: the Save dialog preset with "(file)", then the transfer.
+void receive_menu_command();
+
+// The base name and extension of a path in capitals, its directories as they are: the heading
+// check knows the placeholder only as "(FILE)", and names on the line are capitals.
+std::string capitalise_file_name(const std::string& path);

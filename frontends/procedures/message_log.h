@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "base/result_code.h"
+
+// The scrolling log of the main window's client area, without the drawing: a column of line
+// slots, the top one drawn at y 0 and slot k at y = k * line_height. Scrolling moves the slots'
+// buffers, never the text. The front end that shows the log paints through a LogCanvas.
+
+inline constexpr std::int16_t LOG_SLOT_LIMIT = 180;
+inline constexpr std::size_t LOG_LINE_LENGTH = 48;  // a longer text keeps its first 48
+
+using LogLineBuffer = std::array<char, LOG_LINE_LENGTH>;
+
+struct MessageLog {
+    std::int16_t line_height = 0;
+    std::int16_t slot_count = 0;  // whole lines that fit, at most LOG_SLOT_LIMIT
+    std::int16_t used_lines = 0;  // also the slot the next line goes to
+    // Slots below slot_count own a buffer, the rest are empty.
+    std::array<std::unique_ptr<LogLineBuffer>, LOG_SLOT_LIMIT> slots;
+};
+extern MessageLog message_log;
+
+// Where the log is drawn.
+class LogCanvas {
+  public:
+    virtual ~LogCanvas() = default;
+    // Moves the whole client area up by dy pixels; the uncovered strip is repainted later.
+    virtual void scroll_up(int dy) = 0;
+    virtual void draw_line(int y, std::string_view text) = 0;
+    // Erases the client area and has it repainted with log_paint.
+    virtual void invalidate_all() = 0;
+};
+
+// Sets up the slots for a client area; a taller area than LOG_SLOT_LIMIT lines leaves the space
+// below the last slot empty. Er_NOMEMORY only when a buffer cannot be allocated.
+ResultCode log_create(int client_height, std::int16_t line_height);
+
+// Puts a line into the next slot (scrolling one line when all are used) and draws it. The front
+// end that shows this log calls it for every line that log_append (log.h) hands over.
+void log_add_line(LogCanvas& canvas, std::string_view text);
+
+// Fits the slots to a new client height. When the used lines no longer fit, the newest are kept
+// at the top and the whole area is repainted.
+ResultCode log_resize(LogCanvas& canvas, int client_height);
+
+void log_paint(LogCanvas& canvas);
+
+// The text of one slot; empty for a slot without a line.
+std::string_view log_slot_text(int slot);
+
+// Gives back every buffer; appending and painting then do nothing.
+void log_free();

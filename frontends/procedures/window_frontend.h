@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/commands.h"
+#include "base/frontend.h"
+#include "frontends/procedures/message_log.h"
+#include "frontends/procedures/platform.h"
+
+// The message log drawn on a window: lines with text_out, scrolling with scroll_window.
+class WindowLogCanvas : public LogCanvas {
+  public:
+    explicit WindowLogCanvas(Window window) : window_(window) {}
+    void scroll_up(int dy) override;
+    void draw_line(int y, std::string_view text) override;
+    void invalidate_all() override;
+
+  private:
+    Window window_;
+};
+
+// The core's front end in the desktop program, over the platform's services: the log in the
+// main window, the counter in the Transmitting dialog, the Field Length dialog; and, as the
+// transfer's view, the main window disabled while the Transmitting dialog is up.
+class WindowFrontend : public Frontend, public TransferView {
+  public:
+    void pump(std::int64_t wait_ms, int port_fd) override;
+    void log_line(std::string_view text) override;
+    void progress(std::string_view previous, std::string_view text) override;
+    void window_title(std::string_view text) override;
+    std::optional<std::string> ask_field_text() override;
+    void out_of_memory() override;
+
+    void begin_transfer() override;
+    void end_transfer() override;
+};
+extern WindowFrontend window_frontend;
+
+inline constexpr const char* OUT_OF_MEMORY_TEXT = "Out of memory.To be terminated.";

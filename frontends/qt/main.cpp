@@ -1,0 +1,55 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <iostream>
+
+#include "demo_terminal.h"
+#include "frontends/procedures/desktop.h"
+#include "frontends/procedures/main_window.h"
+#include "frontends/procedures/window_frontend.h"
+#include "main_window_widget.h"
+#include "program_resources.h"
+#include "qt_platform.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("ostrel-gui");
+    QApplication::setApplicationVersion(OSTREL_VERSION);
+    // The window procedure ends the program, when its window is destroyed.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Ostrel: moves files between this computer and a handheld terminal over a serial line.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({"demo", "Use the simulated terminal as COM1 for this run."});
+    parser.addPositionalArgument("FILE", "The file that the Send dialog offers first.", "[FILE]");
+    parser.process(app);
+
+    std::string error;
+    if (!load_program_resources(error)) {
+        std::cerr << "ostrel-gui: " << error << '\n';
+        return 1;
+    }
+    QApplication::setWindowIcon(program_icon());
+    if (!parser.positionalArguments().isEmpty()) {
+        desktop.command_line = parser.positionalArguments().front().toLocal8Bit().toStdString();
+    }
+
+    set_frontend(&window_frontend);
+    const Window window = create_main_window(WNDPROC);
+    if (window == NO_WINDOW) {
+        return 0;
+    }
+    DemoTerminal demo;
+    if (parser.isSet("demo") && !demo.start()) {
+        return 1;
+    }
+    if (const auto code = quit_posted()) {
+        return *code;
+    }
+    main_window_widget(window)->show();
+    const int code = run_message_loop();
+    set_frontend(nullptr);
+    return code;
+}

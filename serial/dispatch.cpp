@@ -1,0 +1,30 @@
+#include "dispatch.h"
+
+#include "base/frontend.h"
+#include "port.h"
+#include "timer.h"
+
+namespace {
+
+void dispatch(bool may_block) {
+    Millis wait = 0;
+    if (may_block) {
+        wait = timer_due_in();
+        if (wait < 0) {
+            wait = IDLE_INTERVAL;
+        }
+    }
+    frontend().pump(wait, com_wait_fd());
+    timer_fire_due();
+}
+
+}  // namespace
+
+void dispatch_pending() {
+    // Only a loop that found the port empty may block; the others just serve what is waiting.
+    dispatch(com_take_polled_empty());
+}
+
+void dispatch_until_timer() {
+    dispatch(true);
+}

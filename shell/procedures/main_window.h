@@ -1,7 +1,0 @@
-#pragma once
-
-#include "shell/platform.h"
-
-// The main window's procedure: the message log in the client area, the settings read at
-// creation and written at close, and the menu commands.
-ProcResult WNDPROC(Window window, Message message, WParam wparam, LParam lparam);

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "base/transfer_progress.h"
+#include "serial/dispatch.h"
+#include "serial/port.h"
+#include "serial/timer.h"
+#include "tests/support/recording_fixture.h"
+
+namespace {
+
+class DispatchPendingTest : public RecordingFixture {
+  protected:
+    void SetUp() override {
+        RecordingFixture::SetUp();
+        port = PortState{};
+        set_clock(&clock);
+        start = clock.now();
+    }
+    void TearDown() override {
+        timer_stop();
+        port = PortState{};
+        set_clock(nullptr);
+        RecordingFixture::TearDown();
+    }
+
+    Millis start = 0;
+};
+
+TEST_F(DispatchPendingTest, DoesNotBlockUnlessTheLoopFoundThePortEmpty) {
+    dispatch_pending();
+    EXPECT_EQ(recorder.pumps, 1);
+    EXPECT_EQ(recorder.waits, 0);
+    EXPECT_EQ(clock.now(), start);
+}
+
+TEST_F(DispatchPendingTest, AnEmptyPortBlocksOnceAndTheFlagIsTaken) {
+    ASSERT_EQ(timer_start(), Er_NOERROR);
+    port.polled_empty = true;
+    dispatch_pending();
+    dispatch_pending();
+    EXPECT_EQ(recorder.pumps, 2);
+    EXPECT_EQ(recorder.waits, 1);
+}
+
+TEST_F(DispatchPendingTest, WithoutATimerAnEmptyPortWaitsTheIdleInterval) {
+    port.polled_empty = true;
+    dispatch_pending();
+    EXPECT_EQ(clock.now() - start, IDLE_INTERVAL);
+}
+
+TEST_F(DispatchPendingTest, BlocksUntilTheArmedWaitRunsOutAndThenFiresTheTimer) {
+    ASSERT_EQ(timer_start(), Er_NOERROR);
+    ASSERT_EQ(timer_set(30), Er_NOERROR);
+    ASSERT_EQ(timer.timer_expired, 0);
+
+    port.polled_empty = true;
+    dispatch_pending();
+
+    EXPECT_EQ(clock.now() - start, 300);
+    EXPECT_EQ(timer.timer_expired, 1);
+}
+
+// The wait before the port closes polls nothing, yet must sleep rather than spin until the
+// timer is due.
+TEST_F(DispatchPendingTest, AWaitForTheTimerAloneBlocksWithoutAnEmptyPort) {
+    ASSERT_EQ(timer_start(), Er_NOERROR);
+    ASSERT_EQ(timer_set(2), Er_NOERROR);
+
+    dispatch_until_timer();
+
+    EXPECT_EQ(recorder.waits, 1);
+    EXPECT_EQ(clock.now() - start, 20);
+    EXPECT_EQ(timer.timer_expired, 1);
+}
+
+}  // namespace
