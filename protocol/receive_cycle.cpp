@@ -1,5 +1,7 @@
 #include "receive_cycle.h"
 
+#include <algorithm>
+
 #include "base/transfer_progress.h"
 #include "receive_buffer.h"
 #include "serial/dispatch.h"
@@ -31,6 +33,17 @@ bool take_byte(StateRun& run, ByteHandler on_byte) {
     }
     on_byte(run, com_getc());
     return true;
+}
+
+// What is still missing of a data text (its body, its end sequence and its BCC) while it is
+// collected; 0 in the states that do not know the length of what they wait for.
+std::uint16_t bytes_to_come(const StateRun& run) {
+    if (run.body_length == 0) {
+        return 0;
+    }
+    const int body_left = std::max(run.body_length - receive.rcv_pos, 0);
+    const int end_left = run.first.sequence->length - run.first.matched;
+    return static_cast<std::uint16_t>(body_left + end_left + bcc_length());
 }
 
 bool abort_requested() {
@@ -127,7 +140,7 @@ void cycle_read_first(StateRun& run, ByteHandler on_byte) {
     if (take_byte(run, on_byte)) {
         return;
     }
-    dispatch_pending();
+    dispatch_pending_within_text(bytes_to_come(run));
     if (abort_requested()) {
         abort_action(run);
     } else if (timed_out()) {

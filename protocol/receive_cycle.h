@@ -23,7 +23,7 @@ struct StateRun {
     bool done = false;  // the state has its outcome
     SequenceMatcher first;
     SequenceMatcher second;
-    int body_length = 0;  // of the data text, before its end sequence
+    int body_length = 0;  // of the data text, before its end sequence; 0 in other states
 };
 
 // What a state does with one byte from the port: 0..255 a good byte, anything else a byte that

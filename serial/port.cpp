@@ -38,6 +38,8 @@ ResultCode com_open() {
     com_close();
     port.com_line_error = 0;
     port.com_id = NO_PORT;
+    port.burst = 1;
+    port.woken_by_port = false;
     const std::int16_t index = settings.comm.port_index;
     if (index < 0 || index >= PORT_COUNT) {
         return Er_PORT;
@@ -129,7 +131,10 @@ std::uint16_t com_pending() {
     }
     if (pending == 0) {
         port.polled_empty = true;
+    } else if (port.woken_by_port) {
+        port.burst = pending;
     }
+    port.woken_by_port = false;
     return pending;
 }
 
@@ -141,4 +146,19 @@ bool com_take_polled_empty() {
 
 int com_wait_fd() {
     return is_open() ? backend().wait_fd() : -1;
+}
+
+void com_waited_on_port() {
+    port.woken_by_port = true;
+}
+
+std::int64_t com_line_ms(std::uint32_t bytes) {
+    const CommSettings& comm = settings.comm;
+    if (comm.baud_rate == 0) {
+        return 0;
+    }
+    const std::int64_t parity_bits = comm.parity == 1 || comm.parity == 2 ? 1 : 0;
+    const std::int64_t bits_per_char =
+        1 + (comm.eight_data_bits != 0 ? 8 : 7) + parity_bits + (comm.two_stop_bits != 0 ? 2 : 1);
+    return static_cast<std::int64_t>(bytes) * bits_per_char * 1000 / comm.baud_rate;
 }

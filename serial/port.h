@@ -12,6 +12,11 @@ struct PortState {
     std::int16_t com_id = -1;          // negative: no port open
     std::uint16_t com_line_error = 0;  // error bits of the last com_pending, & 0x000E
     bool polled_empty = false;         // com_pending found nothing since the last dispatch
+    // How many bytes the device hands over at a time, as the first look after the last wait that
+    // the port's bytes ended found them: 1 on a line that passes each byte on as it comes, the
+    // whole text on a pseudo-terminal that has no line, a FIFO's worth on some adapters.
+    std::uint16_t burst = 1;
+    bool woken_by_port = false;  // the last wait watched the port; the next look measures burst
 };
 extern PortState port;
 
@@ -31,3 +36,8 @@ std::uint16_t com_pending();
 // (the flag is cleared), and the descriptor to wait on.
 bool com_take_polled_empty();
 int com_wait_fd();
+// A wait that watched the port has ended: the next com_pending tells how many bytes it brought.
+void com_waited_on_port();
+// The least time `bytes` characters take on the line at the port's settings (start bit, data
+// bits, parity and stop bits), in whole milliseconds rounded down.
+std::int64_t com_line_ms(std::uint32_t bytes);
