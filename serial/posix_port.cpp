@@ -120,7 +120,9 @@ void make_raw(termios& t, const LineSettings& line) {
     if (line.stop_bits == 2) {
         t.c_cflag |= CSTOPB;
     }
-    t.c_cc[VMIN] = 0;
+    // The descriptor does not block; VMIN 1 makes a read of an empty device fail with EAGAIN
+    // instead of giving the 0 bytes that also mean a hang-up, so that no poll must come first.
+    t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
 }
 
@@ -324,10 +326,13 @@ class PosixPort : public PortBackend {
     std::uint16_t status(std::uint16_t* pending) override {
         // The receive driver asks before every byte it reads. While bytes wait here and the last
         // answer was followed by a read, this one needs no system call: asking the device each
-        // time cost two calls a byte. A query after an empty answer, or a second one without a
+        // time cost two calls a byte. Nor does the first query after the reads have emptied both
+        // this buffer and the device: its caller waits on the descriptor next, which wakes at once
+        // for bytes that came meanwhile. A query after an empty answer, or a second one without a
         // read between (a caller waiting for more), looks at the device.
-        const bool from_buffer = !received_.empty() && read_since_status_;
+        const bool from_buffer = read_since_status_ && (!received_.empty() || drained_);
         read_since_status_ = false;
+        drained_ = false;
         if (!from_buffer) {
             fill();
         }
@@ -400,32 +405,23 @@ class PosixPort : public PortBackend {
         return std::chrono::milliseconds(line_ms + WRITE_MARGIN_MS);
     }
 
-    // Moves what the device has into the receive buffer, up to the receive queue's size.
+    // Moves what the device has into the receive buffer, up to the receive queue's size. The
+    // device is read without a look first: with VMIN 1 a read of the empty device fails with
+    // EAGAIN, while one that hung up gives no bytes or EIO.
     void fill() {
+        drained_ = false;
         while (usable() && received_.size() < rx_limit_) {
-            pollfd watch{fd_, POLLIN, 0};
-            const int ready = poll(&watch, 1, 0);
-            if (ready < 0 && errno == EINTR) {
-                continue;
-            }
-            if (ready < 0 || (watch.revents & (POLLERR | POLLNVAL)) != 0) {
-                mark_gone();
-                return;
-            }
-            if ((watch.revents & POLLIN) == 0) {
-                if ((watch.revents & POLLHUP) != 0) {
-                    mark_gone();
-                }
-                return;
-            }
             std::uint8_t chunk[READ_CHUNK];
             const std::size_t room = rx_limit_ - received_.size();
             const std::size_t wanted = room < sizeof chunk ? room : sizeof chunk;
             const ssize_t got = ::read(fd_, chunk, wanted);
-            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                drained_ = true;
                 return;
             }
-            // Nothing from a descriptor that poll called readable: the device hung up.
             if (got <= 0) {
                 mark_gone();
                 return;
@@ -433,6 +429,7 @@ class PosixPort : public PortBackend {
             take(chunk, static_cast<std::size_t>(got));
             // Less than asked for: the device is empty, and asking again would only say so.
             if (static_cast<std::size_t>(got) < wanted) {
+                drained_ = true;
                 return;
             }
         }
@@ -459,6 +456,7 @@ class PosixPort : public PortBackend {
     std::size_t rx_limit_ = 0;
     std::deque<std::uint8_t> received_;
     bool read_since_status_ = false;
+    bool drained_ = false;  // the last fill left the device empty
     MarkDecoder decoder_;
     bool marking_ = false;
     std::uint16_t errors_ = 0;

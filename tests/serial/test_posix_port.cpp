@@ -152,7 +152,7 @@ TEST_F(PseudoTerminalTest, ConfigureAppliesRawModeAndCloseRestoresTheOldSettings
     EXPECT_EQ(applied.c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_EQ(applied.c_iflag & (IXON | IXOFF | ICRNL), 0u);
     EXPECT_EQ(applied.c_oflag & OPOST, 0u);
-    EXPECT_EQ(applied.c_cc[VMIN], 0);
+    EXPECT_EQ(applied.c_cc[VMIN], 1);
 
     port_->close();
     const termios after = slave_settings();
