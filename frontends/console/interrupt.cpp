@@ -8,8 +8,11 @@ namespace {
 
 int pipe_fds[2] = {-1, -1};
 struct sigaction previous_action;
+// Set beside the pipe's byte, so that a wait that Ctrl-C did not end costs no read of the pipe.
+volatile sig_atomic_t pressed_since_take = 0;
 
 void on_interrupt(int) {
+    pressed_since_take = 1;
     const char byte = 1;
     [[maybe_unused]] ssize_t ignored = write(pipe_fds[1], &byte, 1);
 }
@@ -37,13 +40,14 @@ int interrupt_fd() {
 }
 
 bool interrupt_take() {
-    if (pipe_fds[0] < 0) {
+    if (pressed_since_take == 0) {
         return false;
     }
+    pressed_since_take = 0;
+    // Emptied, so that the next wait sleeps again; a press while it is emptied sets the flag
+    // again, for the next look to take.
     char bytes[16];
-    bool pressed = false;
     while (read(pipe_fds[0], bytes, sizeof bytes) > 0) {
-        pressed = true;
     }
-    return pressed;
+    return true;
 }
