@@ -32,22 +32,29 @@ struct RunLoop {
     bool quiet;
     // Bytes read but not yet taken; what arrives after the end of a transfer is kept for the next.
     std::deque<std::uint8_t> unread;
+    // The time of the last wake: the bytes read then are handled as of that time, which spares
+    // the clock a look for each of them.
+    Millis now = 0;
 };
 
 // Prints the role's events and hands its bytes to the line; writes what is due. False when the
 // line went away.
 bool pass_on(RunLoop& loop) {
-    for (const std::string& event : exchange.events) {
+    if (!exchange.events.empty()) {
         if (!loop.quiet) {
-            std::cout << event << '\n';
+            for (const std::string& event : exchange.events) {
+                std::cout << event << '\n';
+            }
+            std::cout.flush();
         }
+        exchange.events.clear();
     }
-    std::cout.flush();
-    exchange.events.clear();
-    const Millis now = now_ms();
-    line_outgoing(exchange.to_send, now);
+    if (exchange.to_send.empty() && line_next_release() == NO_DEADLINE) {
+        return true;
+    }
+    line_outgoing(exchange.to_send, loop.now);
     exchange.to_send.clear();
-    const Bytes due = line_due(now);
+    const Bytes due = line_due(loop.now);
     if (!write_all(loop.line.fd, due.data(), due.size())) {
         std::cerr << "ostrel-terminal: the line is gone\n";
         return false;
@@ -63,6 +70,7 @@ bool wait_and_read(RunLoop& loop) {
         wake == NO_DEADLINE ? -1 : std::max<Millis>(0, wake - now_ms()) * NANOS_PER_MILLI;
     LineWait wait{loop.line.fd, true, false};
     wait_lines(&wait, 1, timeout_ns);
+    loop.now = now_ms();
     if (!wait.readable && !wait.gone) {
         return true;
     }
@@ -79,7 +87,8 @@ bool wait_and_read(RunLoop& loop) {
 }
 
 bool run_one(RunLoop& loop) {
-    loop.role.start(now_ms());
+    loop.now = now_ms();
+    loop.role.start(loop.now);
     bool finished = false;
     for (;;) {
         if (exchange.end != TransferEnd::running && !finished) {
@@ -95,15 +104,15 @@ bool run_one(RunLoop& loop) {
         if (!loop.unread.empty()) {
             const std::uint8_t byte = loop.unread.front();
             loop.unread.pop_front();
-            loop.role.take_byte(byte, now_ms());
+            loop.role.take_byte(byte, loop.now);
             continue;
         }
         if (!wait_and_read(loop)) {
             return false;
         }
         if (loop.unread.empty() && exchange.deadline != NO_DEADLINE &&
-            now_ms() >= exchange.deadline) {
-            loop.role.time_passed(now_ms());
+            loop.now >= exchange.deadline) {
+            loop.role.time_passed(loop.now);
         }
     }
 }
