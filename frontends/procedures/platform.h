@@ -144,3 +144,6 @@ void invalidate_rect(Window window, const Rect* rect, bool erase);
 // waits, without using the processor, until a message arrives, port_fd (when not -1) is readable
 // or wait_ms have passed.
 void dispatch_messages(std::int64_t wait_ms, int port_fd);
+// The transfer's waits are over and its port is closed: no later wait may watch that descriptor,
+// whose number the system may give to another file.
+void end_port_waits();

@@ -3,8 +3,15 @@
 #include "desktop.h"
 #include "dialogs.h"
 #include "files/fld_reader.h"
+#include "serial/clock.h"
 
 WindowFrontend window_frontend;
+
+namespace {
+
+constexpr Millis FRAME_MS = 16;  // a screen shows about 60 pictures a second
+
+}  // namespace
 
 void WindowLogCanvas::scroll_up(int dy) {
     scroll_window(window_, 0, -dy);
@@ -19,6 +26,14 @@ void WindowLogCanvas::invalidate_all() {
 }
 
 void WindowFrontend::pump(std::int64_t wait_ms, int port_fd) {
+    if (counter_owed_) {
+        const Millis frame_left = counter_painted_at_ + FRAME_MS - clock_now();
+        if (frame_left <= 0) {
+            repaint_counter();
+        } else if (wait_ms > frame_left) {
+            wait_ms = frame_left;
+        }
+    }
     dispatch_messages(wait_ms, port_fd);
 }
 
@@ -28,10 +43,21 @@ void WindowFrontend::log_line(std::string_view text) {
 }
 
 void WindowFrontend::progress(std::string_view, std::string_view) {
-    // The dialog draws progress_text when it paints; the old counter goes with the erasing.
-    if (desktop.abort_dialog != NO_WINDOW) {
-        invalidate_rect(desktop.abort_dialog, &progress_rect, true);
+    if (desktop.abort_dialog == NO_WINDOW) {
+        return;
     }
+    if (clock_now() - counter_painted_at_ >= FRAME_MS) {
+        repaint_counter();
+    } else {
+        counter_owed_ = true;
+    }
+}
+
+void WindowFrontend::repaint_counter() {
+    // The dialog draws progress_text when it paints; the old counter goes with the erasing.
+    invalidate_rect(desktop.abort_dialog, &progress_rect, true);
+    counter_painted_at_ = clock_now();
+    counter_owed_ = false;
 }
 
 void WindowFrontend::window_title(std::string_view text) {
@@ -53,11 +79,15 @@ void WindowFrontend::out_of_memory() {
 }
 
 void WindowFrontend::begin_transfer() {
+    counter_painted_at_ = clock_now() - FRAME_MS;
+    counter_owed_ = false;
     enable_window(desktop.main_window, false);
     desktop.abort_dialog = create_dialog(ABORT_TEMPLATE, desktop.main_window, ABORT);
 }
 
 void WindowFrontend::end_transfer() {
+    end_port_waits();
+    counter_owed_ = false;
     enable_window(desktop.main_window, true);
     destroy_window(desktop.abort_dialog);
     desktop.abort_dialog = NO_WINDOW;

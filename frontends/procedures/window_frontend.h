@@ -4,6 +4,7 @@
 #include "base/frontend.h"
 #include "frontends/procedures/message_log.h"
 #include "frontends/procedures/platform.h"
+#include "serial/clock.h"
 
 // The message log drawn on a window: lines with text_out, scrolling with scroll_window.
 class WindowLogCanvas : public LogCanvas {
@@ -31,6 +32,14 @@ class WindowFrontend : public Frontend, public TransferView {
 
     void begin_transfer() override;
     void end_transfer() override;
+
+  private:
+    void repaint_counter();
+
+    // The counter is repainted at most once a frame: a fast line counts records far quicker than
+    // any screen shows them. A count that came sooner is painted when its frame is due.
+    Millis counter_painted_at_ = 0;
+    bool counter_owed_ = false;
 };
 extern WindowFrontend window_frontend;
 

@@ -6,24 +6,59 @@
 #include <QTimer>
 #include <chrono>
 #include <climits>
-#include <optional>
+#include <memory>
 
 #include "frontends/procedures/platform.h"
+
+namespace {
+
+// Both are events of their own, so either ends a wait. They are made once per transfer and armed
+// again for each wait: making them afresh cost the event loop a wake-up of its own every time.
+struct TransferWaits {
+    std::unique_ptr<QTimer> deadline;
+    std::unique_ptr<QSocketNotifier> port_readable;
+};
+TransferWaits waits;
+
+void arm_deadline(std::int64_t wait_ms) {
+    if (!waits.deadline) {
+        waits.deadline = std::make_unique<QTimer>();
+        waits.deadline->setSingleShot(true);
+        // A wait planned to end just before the rest of a text is due must not end later: a
+        // coarse timer may be 5 % late, a very coarse one (above 20 s) half a second.
+        waits.deadline->setTimerType(Qt::PreciseTimer);
+    }
+    waits.deadline->start(std::chrono::milliseconds(std::min<std::int64_t>(wait_ms, INT_MAX)));
+}
+
+// A device that is gone has no descriptor (a hung-up one would be readable for ever), and a wait
+// that sleeps through the rest of a text must not wake for each of its bytes.
+void watch_port(int port_fd) {
+    if (port_fd < 0) {
+        if (waits.port_readable) {
+            waits.port_readable->setEnabled(false);
+        }
+        return;
+    }
+    if (!waits.port_readable || waits.port_readable->socket() != port_fd) {
+        waits.port_readable = std::make_unique<QSocketNotifier>(port_fd, QSocketNotifier::Read);
+    } else {
+        waits.port_readable->setEnabled(true);
+    }
+}
+
+}  // namespace
 
 void dispatch_messages(std::int64_t wait_ms, int port_fd) {
     if (wait_ms <= 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
-    // Both are events of their own, so either ends the wait. The notifier lives for this wait
-    // only: the port's descriptor may be closed and its number used again once the wait is
-    // over, and a device that is gone has none (a hung-up one would be readable for ever).
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(std::chrono::milliseconds(std::min<std::int64_t>(wait_ms, INT_MAX)));
-    std::optional<QSocketNotifier> port_readable;
-    if (port_fd >= 0) {
-        port_readable.emplace(port_fd, QSocketNotifier::Read);
-    }
+    arm_deadline(wait_ms);
+    watch_port(port_fd);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void end_port_waits() {
+    waits = {};
 }

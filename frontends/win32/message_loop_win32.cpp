@@ -47,6 +47,9 @@ void dispatch_messages(std::int64_t wait_ms, int port_fd) {
     }
 }
 
+// Each wait names the port's event afresh; nothing outlives it.
+void end_port_waits() {}
+
 int run_message_loop() {
     MSG message{};
     while (!quit_code && GetMessageA(&message, nullptr, 0, 0) > 0) {

@@ -260,3 +260,5 @@ void dispatch_messages(std::int64_t wait_ms, int port_fd) {
         fake.on_dispatch(wait_ms, port_fd);
     }
 }
+
+void end_port_waits() {}
