@@ -12,3 +12,7 @@ void wait_for_port(std::int64_t wait_ms, int port_fd) {
     }
     WaitForSingleObject(LongToHandle(port_fd), timeout);
 }
+
+bool waits_end_on_time() {
+    return false;
+}

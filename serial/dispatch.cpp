@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/frontend.h"
+#include "base/port_wait.h"
 #include "port.h"
 #include "timer.h"
 
@@ -28,7 +29,7 @@ void dispatch(bool may_block) {
 // How long the rest of a text may be slept through: all of it but the last burst, which a wait
 // on the port then catches as it comes.
 Millis paced_sleep(std::uint16_t bytes_to_come) {
-    if (bytes_to_come <= port.burst) {
+    if (bytes_to_come <= port.burst || !waits_end_on_time()) {
         return 0;
     }
     return std::min(com_line_ms(bytes_to_come - port.burst), PACED_WAIT_MOST_MS);

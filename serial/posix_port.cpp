@@ -73,7 +73,8 @@ constexpr tcflag_t CFLAG_SET = CFLAG_CHARACTER | CSTOPB | CLOCAL | CREAD | HARDW
 // A write waits for a stuck device at most this long on top of the time the bytes take on the
 // line, so that a wedged adapter ends in a missing answer instead of a hang.
 constexpr long WRITE_MARGIN_MS = 2000;
-constexpr std::size_t READ_CHUNK = 256;
+// More than the receive queue holds: one read takes all that the device has, a whole text.
+constexpr std::size_t READ_CHUNK = 1024;
 constexpr std::string_view PSEUDO_TERMINAL_DIR = "/dev/pts/";
 
 bool find_speed(std::uint32_t rate, speed_t& speed) {

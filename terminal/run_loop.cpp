@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr std::size_t READ_CHUNK = 256;
+// More than the longest text: one read takes a whole text.
+constexpr std::size_t READ_CHUNK = 1024;
 constexpr int DRAIN_MOST_MS = 2000;
 constexpr std::int64_t NANOS_PER_MILLI = 1'000'000;
 

@@ -17,8 +17,9 @@ BOOL WINAPI on_control(DWORD control) {
     if (control != CTRL_C_EVENT && control != CTRL_BREAK_EVENT) {
         return FALSE;
     }
-    pressed = true;
+    // The event first: a look that finds the flag set may then clear the event safely.
     SetEvent(pressed_event);
+    pressed = true;
     return TRUE;
 }
 
@@ -46,7 +47,8 @@ int interrupt_fd() {
 }
 
 bool interrupt_take() {
-    if (!catching) {
+    // Only a press costs a call: the flag is read first.
+    if (!catching || !pressed.load()) {
         return false;
     }
     ResetEvent(pressed_event);
