@@ -34,7 +34,7 @@ TEST_P(RecordingFrontendWaitTest, MovesTheClockToTheDeadlineOrTheNextArrival) {
     }
     const Millis start = clock.now();
 
-    recorder.pump(c.wait_ms, -1);
+    recorder.pump(c.wait_ms, port.wait_fd());
 
     EXPECT_EQ(clock.now() - start, c.advanced);
     EXPECT_EQ(recorder.pumps, 1);
@@ -57,9 +57,20 @@ TEST(RecordingFrontendTest, BytesDeliveredWhilePumpingEndTheWait) {
     recorder.on_pump = [&port](RecordingFrontend&) { port.deliver({0x05}); };
     const Millis start = clock.now();
 
-    recorder.pump(30'030, -1);
+    recorder.pump(30'030, port.wait_fd());
 
     EXPECT_EQ(clock.now(), start);
+}
+
+// A wait that sleeps through the rest of a text does not watch the port.
+TEST(RecordingFrontendTest, AWaitThatDoesNotWatchThePortRunsToItsDeadline) {
+    VirtualClock clock;
+    MemoryPort port{clock};
+    RecordingFrontend recorder{clock, &port};
+    port.deliver({0x06}, 10);
+    const Millis start = clock.now();
+    recorder.pump(50, -1);
+    EXPECT_EQ(clock.now() - start, 50);
 }
 
 TEST(RecordingFrontendTest, WithoutAPortAWaitRunsToItsDeadline) {

@@ -49,6 +49,32 @@ TEST_F(WindowFrontendTest, CounterIsRepaintedOnlyWhileTheTransmittingDialogIsUp)
                                         "enable_window(1,1)", "destroy_window(2)"));
 }
 
+// A fast line counts records far quicker than a screen shows them: the counter is repainted at
+// most once a frame, and a count that came sooner when its frame is due, a wait ending there.
+TEST_F(WindowFrontendTest, CounterIsRepaintedAtMostOnceAFrame) {
+    create_main_window();
+    fake.client_rects[Window{2}] = {0, 0, 120, 56};
+    window_frontend.begin_transfer();
+    std::vector<std::int64_t> waits;
+    fake.on_dispatch = [&](std::int64_t wait_ms, int) {
+        waits.push_back(wait_ms);
+        pass_time(wait_ms);
+    };
+    fake.calls.clear();
+
+    show_progress(1, 3);
+    clock.advance(5);
+    show_progress(2, 3);
+    EXPECT_EQ(fake.calls_of({"invalidate_rect"}).size(), 1u);
+
+    window_frontend.pump(3030, -1);
+    EXPECT_EQ(fake.calls_of({"invalidate_rect"}).size(), 1u);
+    window_frontend.pump(3030, -1);
+    EXPECT_EQ(fake.calls_of({"invalidate_rect"}).size(), 2u);
+    EXPECT_THAT(waits, ElementsAre(11, 3030));
+    window_frontend.end_transfer();
+}
+
 TEST_F(WindowFrontendTest, TitleGoesToTheMainWindow) {
     create_main_window();
     set_window_title("Ostrel - SALES.DAT");

@@ -20,7 +20,16 @@ namespace receive_terminal {
 struct Burst {
     Bytes bytes;
     int damaged_at = -1;
+    // 0: the bytes arrive together; otherwise each one when a line at this rate has carried it.
+    std::uint32_t baud = 0;
 };
+
+// When a line at `baud` has carried the first `count` bytes (10 bits each), in whole
+// milliseconds rounded up: never sooner than the line allows.
+inline Millis line_time(std::size_t count, std::uint32_t baud) {
+    const std::uint64_t bit_ms = std::uint64_t{count} * 10 * 1000;
+    return static_cast<Millis>((bit_ms + baud - 1) / baud);
+}
 
 // The fields of a text, written apart for the reader.
 inline std::string fields(std::initializer_list<std::string_view> parts) {
@@ -79,7 +88,10 @@ inline void play(MemoryPort& port, std::vector<Burst> script) {
     auto send = [](MemoryPort& p, const Burst& burst) {
         for (std::size_t i = 0; i < burst.bytes.size(); ++i) {
             const auto at = static_cast<int>(i);
-            const Millis delay = burst.damaged_at >= 0 && at >= burst.damaged_at ? 1 : 0;
+            Millis delay = burst.damaged_at >= 0 && at >= burst.damaged_at ? 1 : 0;
+            if (burst.baud != 0) {
+                delay = line_time(i + 1, burst.baud);
+            }
             if (at == burst.damaged_at) {
                 p.deliver_damaged(burst.bytes[i], CE_RXPARITY, delay);
             } else {

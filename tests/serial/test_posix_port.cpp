@@ -311,6 +311,32 @@ TEST_F(PseudoTerminalTest, CountBeforeEachReadComesFromTheBufferAndAWaitingCalle
     EXPECT_EQ(read_all(), (Bytes{0x42, 0x43, 0x44, 0x45}));
 }
 
+// Once the reads have emptied the buffer and the device, the next count is 0 without asking the
+// device again: its caller waits on the descriptor, which wakes at once for bytes that came in
+// between, and the count after that wait has them.
+TEST_F(PseudoTerminalTest, BytesComingRightAfterTheReadsEmptiedThePortEndTheNextWait) {
+    ASSERT_TRUE(open_port());
+    master_write({0x41});
+    ASSERT_EQ(wait_pending(1), 1);
+    ASSERT_EQ(read_all(), Bytes{0x41});
+
+    master_write({0x42, 0x43});
+    const auto limit = std::chrono::steady_clock::now() + TRANSFER_LIMIT;
+    int in_device = 0;
+    while (in_device < 2 && std::chrono::steady_clock::now() < limit) {
+        ioctl(slave_, FIONREAD, &in_device);
+    }
+    ASSERT_EQ(in_device, 2);
+    std::uint16_t pending = 1;
+    port_->status(&pending);
+    EXPECT_EQ(pending, 0);
+    pollfd watch{port_->wait_fd(), POLLIN, 0};
+    EXPECT_EQ(poll(&watch, 1, 0), 1);
+    port_->status(&pending);
+    EXPECT_EQ(pending, 2);
+    EXPECT_EQ(read_all(), (Bytes{0x42, 0x43}));
+}
+
 // The peer's last answer often comes just before it hangs up; what was received by then is
 // still handed out.
 TEST_F(PseudoTerminalTest, BytesReceivedBeforeTheHangUpAreStillRead) {

@@ -52,6 +52,7 @@ int MemoryPort::write(const std::uint8_t* bytes, std::uint16_t length) {
     const Bytes written(bytes, bytes + length);
     line.insert(line.end(), written.begin(), written.end());
     writes.push_back(written);
+    write_times.push_back(clock_.now());
     if (on_write) {
         on_write(*this, written);
     }

@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 // The in-memory port of the tests: the PC's side is the PortBackend; the far end is a scripted
 // peer that sees every write and answers with bytes that arrive at a virtual time.
 class MemoryPort : public PortBackend {
-public:
+  public:
     explicit MemoryPort(Clock& clock) : clock_(clock) {}
 
     // --- the peer's side ---
@@ -27,8 +27,9 @@ public:
     // Virtual time of the next byte not yet arrived; -1 when none is scheduled.
     Millis next_arrival() const;
 
-    Bytes line;                 // everything the PC wrote, in order
-    std::vector<Bytes> writes;  // the same, one entry per write
+    Bytes line;                               // everything the PC wrote, in order
+    std::vector<Bytes> writes;                // the same, one entry per write
+    std::vector<Millis> write_times;          // the virtual time of each write
     std::vector<std::string> configurations;  // every configuration text applied
     std::string opened_device;
     bool open_fails = false;
@@ -46,8 +47,12 @@ public:
     int read_byte(std::uint8_t& byte) override;
     std::uint16_t status(std::uint16_t* pending) override;
     void close() override;
+    // Stands for a descriptor: only the recording front end sees it, and then wakes at the next
+    // arrival.
+    static constexpr int WAIT_FD = 1 << 30;
+    int wait_fd() const override { return WAIT_FD; }
 
-private:
+  private:
     struct Arrival {
         Millis at;
         std::uint8_t byte;

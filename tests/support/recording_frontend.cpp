@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void RecordingFrontend::pump(std::int64_t wait_ms, int) {
+void RecordingFrontend::pump(std::int64_t wait_ms, int port_fd) {
     ++pumps;
     if (on_pump) {
         on_pump(*this);
@@ -12,7 +12,7 @@ void RecordingFrontend::pump(std::int64_t wait_ms, int) {
     }
     ++waits;
     const Millis now = clock_.now();
-    const Millis arrival = port_ ? port_->next_arrival() : -1;
+    const Millis arrival = port_ != nullptr && port_fd != -1 ? port_->next_arrival() : -1;
     if (arrival != -1 && arrival <= now) {
         return;  // the peer's bytes are already there: a real wait would end at once
     }

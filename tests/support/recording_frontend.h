@@ -11,7 +11,8 @@
 #include "virtual_clock.h"
 
 // The front end of the protocol tests: it records what the program shows, and when the program
-// waits it moves the virtual clock to the next arrival of the peer's bytes or to the deadline.
+// waits it moves the virtual clock to the deadline, or to the next arrival of the peer's bytes
+// when the wait watches the port.
 class RecordingFrontend : public Frontend {
   public:
     RecordingFrontend(VirtualClock& clock, MemoryPort* port) : clock_(clock), port_(port) {}
