@@ -6,11 +6,12 @@
 
 namespace {
 
-constexpr std::size_t COLUMNS = 7;
+constexpr std::size_t COLUMNS = 9;
 using Cells = std::array<std::string, COLUMNS>;
 
-const Cells HEADINGS = {"what",  "bytes on the line", "time the bytes need", "measured",
-                        "ratio", "CPU seconds",       "peak memory"};
+const Cells HEADINGS = {"what",       "bytes on the line", "time the bytes need", "measured",
+                        "ratio",      "time against",      "CPU seconds",         "CPU against",
+                        "peak memory"};
 constexpr const char* NONE = "-";
 constexpr double KB_PER_MB = 1024.0;
 constexpr double PERCENT = 100.0;
@@ -48,6 +49,10 @@ std::string joined(const Row& row, auto&& figure) {
     return text;
 }
 
+std::string against(const std::optional<Against>& figure) {
+    return figure ? format("%.3f", figure->ratio) + " x " + figure->peer : NONE;
+}
+
 Cells cells_of(const Row& row) {
     Cells cells;
     cells[0] = row.failure.empty() ? row.what : row.what + " (FAILED: " + row.failure + ")";
@@ -56,14 +61,16 @@ Cells cells_of(const Row& row) {
     cells[3] = format("%.2f s", row.measured_s);
     cells[4] =
         row.needed_s && *row.needed_s > 0 ? format("%.3f", row.measured_s / *row.needed_s) : NONE;
-    cells[5] = joined(row, [&](const ProgramCost& cost) {
+    cells[5] = against(row.time_against);
+    cells[6] = joined(row, [&](const ProgramCost& cost) {
         std::string text = format("%.3f", cost.cpu_s);
         if (row.waiting && row.measured_s > 0) {
             text += format(" (%.3f %% of a core)", PERCENT * cost.cpu_s / row.measured_s);
         }
         return text;
     });
-    cells[6] = joined(row, [](const ProgramCost& cost) {
+    cells[7] = against(row.cpu_against);
+    cells[8] = joined(row, [](const ProgramCost& cost) {
         return format("%.1f MB", static_cast<double>(cost.peak_kb) / KB_PER_MB);
     });
     return cells;

@@ -22,6 +22,13 @@ struct Turnaround {
     double median_ms = 0;
 };
 
+// A figure of a row divided by the same figure of another row of the run, its floor or its peer:
+// absolute figures on a shared machine swing from run to run, those measured side by side less.
+struct Against {
+    std::string peer;  // as the table names it
+    double ratio = 0;
+};
+
 struct Row {
     std::string what;
     std::optional<std::uint64_t> line_bytes;  // counted by the line, both directions
@@ -29,8 +36,10 @@ struct Row {
     double measured_s = 0;
     std::vector<ProgramCost> costs;
     std::vector<Turnaround> turnarounds;
-    bool waiting = false;  // a wait, whose CPU is shown as a share of one core
-    std::string failure;   // empty when the run did what it should
+    std::optional<Against> time_against;  // measured time / the peer's
+    std::optional<Against> cpu_against;   // CPU seconds of the first program / the peer's
+    bool waiting = false;                 // a wait, whose CPU is shown as a share of one core
+    std::string failure;                  // empty when the run did what it should
 };
 
 // The table, then the turnarounds of the rows that have them.

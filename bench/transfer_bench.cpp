@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -28,6 +30,12 @@ constexpr int LATENCY_RECORDS = 2000;
 constexpr int USB_LATENCY_MS = 16;  // what common USB-serial chips hold received bytes by default
 constexpr int LOW_LATENCY_MS = 1;
 constexpr int LARGEST_FILE = 32767;
+// Over a pseudo-terminal pair the figures swing most: each is the median of this many rounds,
+// the programs taking turns within a round.
+constexpr int RAW_ROUNDS = 3;
+// The exchanges of a transfer: ENQ, the heading, one per record, EOT.
+constexpr int EXCHANGES_BESIDE_RECORDS = 3;
+constexpr int FLOOR_TEXT_LEN = 262;  // a data text of one 254-byte record with BCC and serial
 
 const std::vector<std::string> GROUPS = {"rates", "latency", "idle", "raw"};
 
@@ -73,12 +81,32 @@ std::string records_text(int records, int length) {
     return std::to_string(records) + " x " + std::to_string(length) + " B";
 }
 
+bool both_ran(const Row& row, const Row& peer) {
+    return row.failure.empty() && peer.failure.empty();
+}
+
+void time_against(Row& row, const Row& peer, const std::string& name) {
+    if (both_ran(row, peer) && peer.measured_s > 0) {
+        row.time_against = Against{name, row.measured_s / peer.measured_s};
+    }
+}
+
+// Against the CPU of the peer row's program of that name.
+void cpu_against(Row& row, const Row& peer, const std::string& name) {
+    for (const ProgramCost& cost : peer.costs) {
+        if (cost.name == name && both_ran(row, peer) && cost.cpu_s > 0 && !row.costs.empty()) {
+            row.cpu_against = Against{name, row.costs.front().cpu_s / cost.cpu_s};
+        }
+    }
+}
+
 void run_rates(Bench& bench) {
     for (const RateCase& rate : RATE_CASES) {
         const Files files = files_of(bench, rate.records);
         const LineRate line{rate.baud, 0};
         const std::string at = std::to_string(rate.baud) + ": ";
         const std::string data = records_text(rate.records, DATA_RECORD_LEN);
+        const std::size_t first = bench.rows.size();
         add_ours(bench, at + "data file sent, " + data, Way::send, files.data, line);
         add_ours(bench, at + "data file received, " + data, Way::receive, files.data, line);
         const std::string floor = at + "the same received by bare_answerer (ACK by length)";
@@ -87,6 +115,14 @@ void run_rates(Bench& bench) {
         add_ours(bench, at + ".PD3 sent, " + records_text(rate.records, PROGRAM_RECORD_LEN),
                  Way::send, files.program, line);
         add_zmodem(bench, at + "ZMODEM sz to rz, the data file", files.data, line);
+        Row& sent = bench.rows[first];
+        Row& received = bench.rows[first + 1];
+        const Row& bare = bench.rows[first + 2];
+        const Row& zmodem = bench.rows[first + 4];
+        // The same bytes on the same line: the answerer's time is the floor of both directions.
+        time_against(sent, bare, "answerer");
+        time_against(received, bare, "answerer");
+        cpu_against(received, zmodem, "rz");
     }
 }
 
@@ -140,16 +176,89 @@ void run_idle(Bench& bench) {
     bench.rows.insert(bench.rows.end(), rows.begin(), rows.end());
 }
 
+// The middle one of each figure over the rounds of one run; the peak memory the highest.
+Row median_of(std::vector<Row> rounds) {
+    Row row = rounds.front();
+    row.what += " (median of " + std::to_string(rounds.size()) + ")";
+    const auto middle = [](std::vector<double> figures) {
+        std::sort(figures.begin(), figures.end());
+        return figures[figures.size() / 2];
+    };
+    std::vector<double> times;
+    for (const Row& round : rounds) {
+        times.push_back(round.measured_s);
+        if (row.failure.empty()) {
+            row.failure = round.failure;
+        }
+    }
+    row.measured_s = middle(times);
+    for (std::size_t i = 0; i < row.costs.size(); ++i) {
+        std::vector<double> cpu;
+        for (const Row& round : rounds) {
+            if (i < round.costs.size()) {
+                cpu.push_back(round.costs[i].cpu_s);
+                row.costs[i].peak_kb = std::max(row.costs[i].peak_kb, round.costs[i].peak_kb);
+            }
+        }
+        row.costs[i].cpu_s = middle(cpu);
+    }
+    return row;
+}
+
 void run_raw(Bench& bench) {
     const Files files = files_of(bench, LARGEST_FILE);
     const std::string at = "pty pair, no line: ";
     const std::string data = records_text(LARGEST_FILE, DATA_RECORD_LEN);
-    for (const Way way : {Way::send, Way::receive}) {
-        const std::string what =
-            at + (way == Way::send ? "data file sent, " : "data file received, ") + data;
-        announce(what);
-        bench.rows.push_back(ostrel_direct(bench.programs, bench.work, way, files.data, what));
+    const long exchanges = LARGEST_FILE + EXCHANGES_BESIDE_RECORDS;
+    const std::string texts =
+        std::to_string(exchanges) + " x " + std::to_string(FLOOR_TEXT_LEN) + " B answered by 1 B";
+    Programs& programs = bench.programs;
+    Workspace& work = bench.work;
+    struct Contender {
+        std::string what;
+        std::function<Row(const std::string&)> run;
+        std::vector<Row> rounds{};
+    };
+    std::vector<Contender> contenders = {
+        {at + "stop-and-wait floor, " + texts + ", texts from the PC's side",
+         [&](const std::string& what) {
+             return floor_direct(programs, work, true, exchanges, FLOOR_TEXT_LEN, what);
+         }},
+        {at + "data file sent, " + data,
+         [&](const std::string& what) {
+             return ostrel_direct(programs, work, Way::send, files.data, what);
+         }},
+        {at + "stop-and-wait floor, " + texts + ", texts from the terminal's side",
+         [&](const std::string& what) {
+             return floor_direct(programs, work, false, exchanges, FLOOR_TEXT_LEN, what);
+         }},
+        {at + "data file received, " + data,
+         [&](const std::string& what) {
+             return ostrel_direct(programs, work, Way::receive, files.data, what);
+         }},
+    };
+    if (!programs.desktop.empty()) {
+        contenders.push_back({at + "data file received by the desktop program, " + data,
+                              [&](const std::string& what) {
+                                  return desktop_direct(programs, work, files.data, what);
+                              }});
     }
+    for (int round = 1; round <= RAW_ROUNDS; ++round) {
+        for (Contender& contender : contenders) {
+            announce(contender.what + ", round " + std::to_string(round));
+            contender.rounds.push_back(contender.run(contender.what));
+        }
+    }
+    std::vector<Row> rows;
+    for (Contender& contender : contenders) {
+        rows.push_back(median_of(contender.rounds));
+    }
+    time_against(rows[1], rows[0], "floor");
+    time_against(rows[3], rows[2], "floor");
+    if (rows.size() > 4) {
+        cpu_against(rows[4], rows[3], "ostrel");
+    }
+    bench.rows.insert(bench.rows.end(), rows.begin(), rows.end());
     const std::string zmodem = at + "ZMODEM sz to rz, the data file";
     announce(zmodem);
     bench.rows.push_back(zmodem_direct(bench.work, files.data, zmodem));
@@ -189,8 +298,11 @@ int main(int argc, char** argv) {
         work = folder;
     }
 
+    // The desktop program is measured where it was built.
+    const std::string desktop = bin + "/desktop_transfer";
     Bench bench{
-        {bin + "/ostrel", bin + "/ostrel-terminal", bin + "/ostrel-line", bin + "/bare_answerer"},
+        {bin + "/ostrel", bin + "/ostrel-terminal", bin + "/ostrel-line", bin + "/bare_answerer",
+         bin + "/stop_and_wait_floor", fs::exists(desktop) ? desktop : ""},
         {work, 0},
         {}};
     for (const std::string& group : GROUPS) {

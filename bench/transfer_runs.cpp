@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -29,8 +30,9 @@ constexpr int RECEIVE_NOTHING = 51;  // no ENQ within the receive's time-out
 // record, ETB or ETX, BCC.
 constexpr int DATA_HEADING_LEN = 1 + 12 + 5 + 2 + 2 + 1 + 1;
 constexpr int DATA_TEXT_LEN = 1 + 5 + DATA_RECORD_LEN + 1 + 1;
-// The terminal's own rate where no line sets one; only its waits depend on it.
-constexpr int DIRECT_BAUD = 115200;
+// The rate where no line sets one: only the programs' waits depend on it. The highest that the
+// desktop program's settings take, so that both programs run the same transfer.
+constexpr int DIRECT_BAUD = 38400;
 
 Row named_row(const std::string& what, bool waiting) {
     Row row;
@@ -214,7 +216,14 @@ ChildStart terminal_on_line(const Programs& programs, const RunDir& dir, const S
 }
 
 speed_t speed_of(int baud) {
-    return baud == 115200 ? B115200 : B19200;
+    switch (baud) {
+        case 115200:
+            return B115200;
+        case 38400:
+            return B38400;
+        default:
+            return B19200;
+    }
 }
 
 // A raw end for sz or rz, at the rate of the line it stands for.
@@ -267,6 +276,38 @@ Row run_zmodem(Row row, const RunDir& dir, const RecordFile& file, int sending, 
     return row;
 }
 
+// The terminal on a pseudo-terminal of its own, which it names on its first line of output, and
+// the measured program on the other side.
+Row run_direct(const Programs& programs, const RunDir& dir, Way way, const RecordFile& file,
+               const Measured& measured, const std::string& what) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return failed_row(what, "no pipe");
+    }
+    ChildStart terminal =
+        terminal_start(programs, dir, {"--pty", "--baud", std::to_string(DIRECT_BAUD)},
+                       terminal_role(dir, way, file));
+    terminal.out = fds[1];
+    Row row = run_against_terminal(
+        named_row(what, false), terminal,
+        [&] {
+            close(fds[1]);
+            return read_output_line(fds[0]);
+        },
+        measured, NORMAL_END, true);
+    close(fds[0]);
+    check_file(row, file, dir);
+    return row;
+}
+
+// What the desktop program reads at its start: the same line and format as ours on the command
+// line, COM1 being the terminal's pseudo-terminal.
+void write_desktop_settings(const std::string& path, const std::string& device) {
+    std::ofstream ini(path);
+    ini << "[Settings]\nComParam=com1:" << DIRECT_BAUD << ",n,8,1\nHParity=1\nSerial=1\n"
+        << "Binaryfile=0\nMaxspeed=1\n[Ports]\nCOM1=" << device << '\n';
+}
+
 }  // namespace
 
 Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
@@ -313,24 +354,56 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
                   const std::string& what) {
     const RunDir dir = next_run(work);
+    return run_direct(programs, dir, way, file,
+                      ostrel_measured(programs, dir, way, file, DIRECT_BAUD), what);
+}
+
+Row desktop_direct(const Programs& programs, Workspace& work, const RecordFile& file,
+                   const std::string& what) {
+    const RunDir dir = next_run(work);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         return failed_row(what, "no pipe");
     }
-    ChildStart terminal =
-        terminal_start(programs, dir, {"--pty", "--baud", std::to_string(DIRECT_BAUD)},
-                       terminal_role(dir, way, file));
-    // The terminal prints its pseudo-terminal's path first, once it is ready.
-    terminal.out = fds[1];
-    Row row = run_against_terminal(
-        named_row(what, false), terminal,
-        [&] {
-            close(fds[1]);
-            return read_output_line(fds[0]);
-        },
-        ostrel_measured(programs, dir, way, file, DIRECT_BAUD), NORMAL_END, true);
+    const std::string settings = dir.path + "/desktop.ini";
+    const Measured desktop{"desktop", [&](const std::string& device) {
+                               write_desktop_settings(settings, device);
+                               ChildStart start;
+                               start.argv = {programs.desktop, settings, dir.in + "/(FILE)"};
+                               start.out = fds[1];
+                               start.log = log_of(dir, "desktop");
+                               return start;
+                           }};
+    Row row = run_direct(programs, dir, Way::receive, file, desktop, what);
+    close(fds[1]);
+    // The CPU of the command alone, as the program tells it.
+    const std::string command_cpu = read_output_line(fds[0]);
     close(fds[0]);
-    check_file(row, file, dir);
+    if (row.failure.empty() && command_cpu.empty()) {
+        row.failure = "the desktop program did not tell its CPU";
+    } else if (!command_cpu.empty() && !row.costs.empty()) {
+        row.costs.front().cpu_s = std::stod(command_cpu);
+    }
+    return row;
+}
+
+Row floor_direct(const Programs& programs, Workspace& work, bool texts_from_pc, long exchanges,
+                 int text_length, const std::string& what) {
+    const RunDir dir = next_run(work);
+    ChildStart start;
+    start.argv = {programs.floor, std::to_string(exchanges), std::to_string(text_length),
+                  "--texts-from", texts_from_pc ? "slave" : "master"};
+    start.log = log_of(dir, "floor");
+    Row row = named_row(what, false);
+    Child child;
+    if (!start_child(start, child)) {
+        row.failure = "cannot start " + programs.floor;
+        return row;
+    }
+    const ChildEnd end = wait_child(child);
+    row.measured_s = seconds_between(child.started, end.ended);
+    row.costs = {{"floor", end.cpu_s, end.peak_kb}};
+    row.failure = exit_failure("the floor", end, NORMAL_END);
     return row;
 }
 

@@ -10,7 +10,9 @@ struct Programs {
     std::string ostrel;
     std::string terminal;
     std::string line;
-    std::string bare;  // bare_answerer
+    std::string bare;     // bare_answerer
+    std::string floor;    // stop_and_wait_floor
+    std::string desktop;  // desktop_transfer; empty where the desktop program is not built
 };
 
 // Where the runs keep their files: each run gets a fresh folder for what it receives and logs.
@@ -48,5 +50,13 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
 // Ours over the simulated terminal's own pseudo-terminal, with no line between.
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
                   const std::string& what);
+// The desktop program's Receive command the same way; its CPU is that of the command alone.
+Row desktop_direct(const Programs& programs, Workspace& work, const RecordFile& file,
+                   const std::string& what);
+// The floor of both: `exchanges` texts of `text_length` bytes over a pseudo-terminal pair, each
+// answered with one byte, the texts written on the side that the PC opens (the slave) when
+// `texts_from_pc`, else on the terminal's.
+Row floor_direct(const Programs& programs, Workspace& work, bool texts_from_pc, long exchanges,
+                 int text_length, const std::string& what);
 // sz and rz on the two sides of one pseudo-terminal pair.
 Row zmodem_direct(Workspace& work, const RecordFile& file, const std::string& what);
