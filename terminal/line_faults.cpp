@@ -1,5 +1,7 @@
 #include "terminal/line_faults.h"
 
+#include <algorithm>
+
 LineFaults line_faults;
 
 namespace {
@@ -35,15 +37,19 @@ void line_outgoing(const Bytes& bytes, Millis now) {
     if (bytes.empty()) {
         return;
     }
-    Bytes sent;
-    for (std::uint8_t byte : bytes) {
-        sent.push_back(maybe_flip(byte));
-    }
+    Bytes sent(bytes.size());
+    std::transform(bytes.begin(), bytes.end(), sent.begin(), maybe_flip);
     line_faults.held.push_back({now + line_faults.delay_ms, std::move(sent)});
 }
 
 Bytes line_due(Millis now) {
     Bytes due;
+    // Mostly one text is due at a time: it is handed over as it is.
+    if (line_faults.held.size() == 1 && line_faults.held.front().release_at <= now) {
+        due = std::move(line_faults.held.front().bytes);
+        line_faults.held.pop_front();
+        return due;
+    }
     while (!line_faults.held.empty() && line_faults.held.front().release_at <= now) {
         const Bytes& bytes = line_faults.held.front().bytes;
         due.insert(due.end(), bytes.begin(), bytes.end());

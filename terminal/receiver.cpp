@@ -122,8 +122,9 @@ void judge_text() {
         receiver.state = R_CLOSING;
         return;
     }
-    if (int& left = receiver.refusals_left[verdict.number]; left > 0) {
-        --left;
+    if (const auto left = receiver.refusals_left.find(verdict.number);
+        left != receiver.refusals_left.end() && left->second > 0) {
+        --left->second;
         refuse_text(verdict.number, "injected");
         return;
     }
