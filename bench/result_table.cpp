@@ -58,7 +58,8 @@ Cells cells_of(const Row& row) {
     cells[0] = row.failure.empty() ? row.what : row.what + " (FAILED: " + row.failure + ")";
     cells[1] = row.line_bytes ? grouped(*row.line_bytes) : NONE;
     cells[2] = row.needed_s ? format("%.2f s", *row.needed_s) : NONE;
-    cells[3] = format("%.2f s", row.measured_s);
+    // Under a second, to the millisecond.
+    cells[3] = format(row.measured_s < 1 ? "%.3f s" : "%.2f s", row.measured_s);
     cells[4] =
         row.needed_s && *row.needed_s > 0 ? format("%.3f", row.measured_s / *row.needed_s) : NONE;
     cells[5] = against(row.time_against);

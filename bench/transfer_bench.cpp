@@ -37,7 +37,12 @@ constexpr int RAW_ROUNDS = 3;
 constexpr int EXCHANGES_BESIDE_RECORDS = 3;
 constexpr int FLOOR_TEXT_LEN = 262;  // a data text of one 254-byte record with BCC and serial
 
-const std::vector<std::string> GROUPS = {"rates", "latency", "idle", "raw"};
+// Abort at a low rate, where a text takes seconds: the press lands in the middle of the first
+// data text, which starts within the terminal's first answer time and lasts 8.7 s.
+constexpr int ABORT_BAUD = 300;
+constexpr auto ABORT_PRESS_AFTER = std::chrono::seconds(6);
+
+const std::vector<std::string> GROUPS = {"rates", "latency", "idle", "abort", "raw"};
 
 struct Files {
     RecordFile data;
@@ -205,6 +210,15 @@ Row median_of(std::vector<Row> rounds) {
     return row;
 }
 
+void run_abort(Bench& bench) {
+    const Files files = files_of(bench, 1);
+    const std::string what = std::to_string(ABORT_BAUD) +
+                             ": Ctrl-C (Abort) during a data text, from the press to the end";
+    announce(what);
+    bench.rows.push_back(ostrel_aborted(bench.programs, bench.work, files.data, {ABORT_BAUD, 0},
+                                        ABORT_PRESS_AFTER, what));
+}
+
 void run_raw(Bench& bench) {
     const Files files = files_of(bench, LARGEST_FILE);
     const std::string at = "pty pair, no line: ";
@@ -264,8 +278,11 @@ void run_raw(Bench& bench) {
     bench.rows.push_back(zmodem_direct(bench.work, files.data, zmodem));
 }
 
-const std::map<std::string, void (*)(Bench&)> RUNS = {
-    {"rates", run_rates}, {"latency", run_latency}, {"idle", run_idle}, {"raw", run_raw}};
+const std::map<std::string, void (*)(Bench&)> RUNS = {{"rates", run_rates},
+                                                      {"latency", run_latency},
+                                                      {"idle", run_idle},
+                                                      {"abort", run_abort},
+                                                      {"raw", run_raw}};
 
 std::string own_folder() {
     return fs::read_symlink("/proc/self/exe").parent_path().string();

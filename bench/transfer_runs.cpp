@@ -25,6 +25,7 @@ constexpr int BITS_PER_BYTE = 10;
 constexpr int NORMAL_END = 0;
 constexpr int SEND_UNANSWERED = 52;  // ten ENQs without an answer
 constexpr int RECEIVE_NOTHING = 51;  // no ENQ within the receive's time-out
+constexpr int ABORTED = 90;
 // The texts of the data files with one field of 254 bytes, with a BCC and serial numbers:
 // SOH, name, record count, field count, one field length, ETB, BCC; STX, serial number,
 // record, ETB or ETX, BCC.
@@ -346,6 +347,41 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
     Row row = run_against_terminal(
         named_row(what, true), terminal, [&] { return line.b; },
         ostrel_measured(programs, dir, way, nothing, rate.baud), expected, false);
+    count_line(row, line, rate.baud);
+    row.needed_s.reset();
+    return row;
+}
+
+Row ostrel_aborted(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,
+                   std::chrono::milliseconds press_after, const std::string& what) {
+    const RunDir dir = next_run(work);
+    SimulatedLine line;
+    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+        return failed_row(what, "cannot start " + programs.line);
+    }
+    Row row = named_row(what, false);
+    Child peer;
+    if (!start_child(
+            terminal_on_line(programs, dir, line, rate, terminal_role(dir, Way::receive, file)),
+            peer)) {
+        row.failure = "cannot start the terminal";
+        return row;
+    }
+    std::this_thread::sleep_for(SETTLE);
+    Child child;
+    if (!start_child(ostrel_start(programs, dir, Way::receive, file, line.b, rate.baud), child)) {
+        kill(peer.pid, SIGTERM);
+        wait_child(peer);
+        row.failure = "cannot start the transfer";
+        return row;
+    }
+    std::this_thread::sleep_for(press_after);
+    const BenchClock::time_point pressed = BenchClock::now();
+    kill(child.pid, SIGINT);
+    const PairEnd end = finish_pair(child, peer, ABORTED, false);
+    row.measured_s = seconds_between(pressed, end.measured.ended);
+    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
+    row.failure = exit_failure("ostrel", end.measured, ABORTED);
     count_line(row, line, rate.baud);
     row.needed_s.reset();
     return row;

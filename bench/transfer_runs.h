@@ -2,6 +2,7 @@
 
 // The runs of the transfer benchmark. Each starts its programs, measures them and checks that
 // the transfer did what it should; a run that did not says so in its row.
+#include <chrono>
 #include <string>
 
 #include "bench/result_table.h"
@@ -47,6 +48,10 @@ Row zmodem_on_line(const Programs& programs, Workspace& work, const RecordFile& 
 // Ours waiting out a terminal that never answers (send) or never sends (receive).
 Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate rate,
                    const std::string& what);
+// Ours receiving through the simulated line, stopped with Ctrl-C (its Abort) `press_after` from
+// its start; measured from the press to the end of the transfer.
+Row ostrel_aborted(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,
+                   std::chrono::milliseconds press_after, const std::string& what);
 // Ours over the simulated terminal's own pseudo-terminal, with no line between.
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
                   const std::string& what);

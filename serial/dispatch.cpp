@@ -58,5 +58,8 @@ void dispatch_pending_within_text(std::uint16_t bytes_to_come) {
 }
 
 void dispatch_until_timer() {
-    dispatch(true);
+    // Bytes that keep coming (a terminal still sending when an abort ends the receive) must not
+    // end this wait, or it would spin on them until the timer is due: nobody reads them.
+    frontend().pump(until_timer(), NO_PORT_WAIT);
+    timer_fire_due();
 }

@@ -13,7 +13,8 @@ void dispatch_pending();
 // that a line faster than its settings costs little and an Abort that only a dispatch sees is
 // still served at once.
 void dispatch_pending_within_text(std::uint16_t bytes_to_come);
-// The same for a loop that waits for the timer alone: it may always block until the timer is due.
+// The same for a loop that waits for the timer alone: it may always block until the timer is due,
+// whatever the port receives meanwhile.
 void dispatch_until_timer();
 
 inline constexpr std::int64_t PACED_WAIT_MOST_MS = 50;

@@ -333,7 +333,9 @@ class PosixPort : public PortBackend {
         // read between (a caller waiting for more), looks at the device.
         const bool from_buffer = read_since_status_ && (!received_.empty() || drained_);
         read_since_status_ = false;
-        drained_ = false;
+        if (received_.empty()) {
+            drained_ = false;
+        }
         if (!from_buffer) {
             fill();
         }

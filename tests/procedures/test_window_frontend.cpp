@@ -34,6 +34,7 @@ TEST_F(WindowFrontendTest, ShrinkingBelowTheUsedLinesRepaintsTheNewestAtTheTop) 
     EXPECT_THAT(log_lines(), ElementsAre("4", "5", "6", "7", "8", "9"));
 }
 
+// Only the counter's line is repainted: the rest of the dialog, its button among it, stays.
 TEST_F(WindowFrontendTest, CounterIsRepaintedOnlyWhileTheTransmittingDialogIsUp) {
     create_main_window();
     show_progress(1, 2);
@@ -45,8 +46,9 @@ TEST_F(WindowFrontendTest, CounterIsRepaintedOnlyWhileTheTransmittingDialogIsUp)
     window_frontend.end_transfer();
     show_progress(3, 2);
     EXPECT_THAT(fake.calls, ElementsAre("enable_window(1,0)", "create_dialog(AbortDlg2,1)",
-                                        "get_client_rect(2)", "invalidate_rect(2,0,10,120,56,1)",
-                                        "enable_window(1,1)", "destroy_window(2)"));
+                                        "get_client_rect(2)", "get_text_metrics(2)",
+                                        "invalidate_rect(2,0,10,120,26,1)", "enable_window(1,1)",
+                                        "destroy_window(2)"));
 }
 
 // A fast line counts records far quicker than a screen shows them: the counter is repainted at
@@ -72,6 +74,25 @@ TEST_F(WindowFrontendTest, CounterIsRepaintedAtMostOnceAFrame) {
     window_frontend.pump(3030, -1);
     EXPECT_EQ(fake.calls_of({"invalidate_rect"}).size(), 2u);
     EXPECT_THAT(waits, ElementsAre(11, 3030));
+    window_frontend.end_transfer();
+}
+
+// A loop that looks out between texts without waiting serves the window's events once a frame;
+// a wait always serves them.
+TEST_F(WindowFrontendTest, LooksWithoutAWaitServeTheEventsOnceAFrame) {
+    create_main_window();
+    window_frontend.begin_transfer();
+    std::vector<std::int64_t> dispatches;
+    fake.on_dispatch = [&](std::int64_t wait_ms, int) { dispatches.push_back(wait_ms); };
+
+    window_frontend.pump(0, -1);
+    window_frontend.pump(0, -1);
+    clock.advance(15);
+    window_frontend.pump(0, -1);
+    window_frontend.pump(30, -1);
+    clock.advance(16);
+    window_frontend.pump(0, -1);
+    EXPECT_THAT(dispatches, ElementsAre(0, 30, 0));
     window_frontend.end_transfer();
 }
 

@@ -4,6 +4,7 @@
 #include "serial/dispatch.h"
 #include "serial/port.h"
 #include "serial/timer.h"
+#include "tests/support/memory_port.h"
 #include "tests/support/recording_fixture.h"
 
 namespace {
@@ -71,6 +72,26 @@ TEST_F(DispatchPendingTest, AWaitForTheTimerAloneBlocksWithoutAnEmptyPort) {
     EXPECT_EQ(recorder.waits, 1);
     EXPECT_EQ(clock.now() - start, 20);
     EXPECT_EQ(timer.timer_expired, 1);
+}
+
+// The wait before the port closes follows an abort, while the terminal may still be sending: its
+// bytes must not end the wait, which nobody would read.
+TEST_F(DispatchPendingTest, AWaitForTheTimerAloneSleepsThroughArrivingBytes) {
+    MemoryPort peer{clock};
+    RecordingFrontend watching{clock, &peer};
+    set_frontend(&watching);
+    set_port_backend(&peer);
+    ASSERT_EQ(com_open(), Er_NOERROR);
+    ASSERT_EQ(timer_start(), Er_NOERROR);
+    ASSERT_EQ(timer_set(7), Er_NOERROR);
+    peer.deliver({0x52}, 5);
+
+    dispatch_until_timer();
+
+    EXPECT_EQ(clock.now() - start, 70);
+    EXPECT_EQ(timer.timer_expired, 1);
+    com_close();
+    set_port_backend(nullptr);
 }
 
 }  // namespace
