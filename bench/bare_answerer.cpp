@@ -4,27 +4,17 @@
 // what the line and the terminal cost by themselves, beside what ostrel adds to them.
 //   bare_answerer DEVICE RECORDS HEADING_LENGTH TEXT_LENGTH
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
 
+#include "bench/raw_mode.h"
+
 namespace {
 
 constexpr std::uint8_t ACK = 0x06;
 constexpr long CONTROL_LENGTH = 1;  // ENQ and EOT
-
-bool make_raw(int fd) {
-    termios settings{};
-    if (tcgetattr(fd, &settings) != 0) {
-        return false;
-    }
-    cfmakeraw(&settings);
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
-    return tcsetattr(fd, TCSANOW, &settings) == 0;
-}
 
 }  // namespace
 
@@ -41,7 +31,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
-    if (fd < 0 || !make_raw(fd)) {
+    if (fd < 0 || !make_raw_blocking(fd)) {
         return 1;
     }
     // ENQ, the heading, the data texts and EOT, each answered once it is whole.

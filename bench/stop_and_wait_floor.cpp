@@ -6,27 +6,17 @@
 //   stop_and_wait_floor COUNT TEXT_LENGTH [--texts-from slave|master]
 #include <pty.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <vector>
 
+#include "bench/raw_mode.h"
+
 namespace {
 
 constexpr std::uint8_t ANSWER = 0x06;
-
-bool make_raw(int fd) {
-    termios settings{};
-    if (tcgetattr(fd, &settings) != 0) {
-        return false;
-    }
-    cfmakeraw(&settings);
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
-    return tcsetattr(fd, TCSANOW, &settings) == 0;
-}
 
 bool read_exactly(int fd, std::uint8_t* bytes, std::size_t count) {
     while (count > 0) {
@@ -79,7 +69,7 @@ int main(int argc, char** argv) {
 
     int master = -1;
     int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || !make_raw(slave)) {
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || !make_raw_blocking(slave)) {
         return 1;
     }
     const bool from_slave = texts_from == "slave";

@@ -1,5 +1,7 @@
 #include "window_frontend.h"
 
+#include <algorithm>
+
 #include "desktop.h"
 #include "dialogs.h"
 #include "files/fld_reader.h"
@@ -26,8 +28,15 @@ void WindowLogCanvas::invalidate_all() {
 }
 
 void WindowFrontend::pump(std::int64_t wait_ms, int port_fd) {
+    const Millis now = clock_now();
+    // While texts keep coming the loops look out at each of them, thousands of times a second on
+    // a fast line: the window's events are served once a frame, more often than anyone clicks
+    // or sees. A wait always serves them.
+    if (wait_ms <= 0 && now - events_served_at_ < FRAME_MS) {
+        return;
+    }
     if (counter_owed_) {
-        const Millis frame_left = counter_painted_at_ + FRAME_MS - clock_now();
+        const Millis frame_left = counter_painted_at_ + FRAME_MS - now;
         if (frame_left <= 0) {
             repaint_counter();
         } else if (wait_ms > frame_left) {
@@ -35,6 +44,7 @@ void WindowFrontend::pump(std::int64_t wait_ms, int port_fd) {
         }
     }
     dispatch_messages(wait_ms, port_fd);
+    events_served_at_ = clock_now();
 }
 
 void WindowFrontend::log_line(std::string_view text) {
@@ -55,7 +65,7 @@ void WindowFrontend::progress(std::string_view, std::string_view) {
 
 void WindowFrontend::repaint_counter() {
     // The dialog draws progress_text when it paints; the old counter goes with the erasing.
-    invalidate_rect(desktop.abort_dialog, &progress_rect, true);
+    invalidate_rect(desktop.abort_dialog, &counter_rect_, true);
     counter_painted_at_ = clock_now();
     counter_owed_ = false;
 }
@@ -80,9 +90,17 @@ void WindowFrontend::out_of_memory() {
 
 void WindowFrontend::begin_transfer() {
     counter_painted_at_ = clock_now() - FRAME_MS;
+    events_served_at_ = counter_painted_at_;
     counter_owed_ = false;
     enable_window(desktop.main_window, false);
     desktop.abort_dialog = create_dialog(ABORT_TEMPLATE, desktop.main_window, ABORT);
+    // The counter is one line at the top of progress_rect: repainting that strip alone spares
+    // the rest of the dialog, its button among it, at every record.
+    counter_rect_ = progress_rect;
+    if (desktop.abort_dialog != NO_WINDOW) {
+        const int line = get_text_metrics(desktop.abort_dialog).height;
+        counter_rect_.bottom = std::min(progress_rect.bottom, progress_rect.top + line);
+    }
 }
 
 void WindowFrontend::end_transfer() {

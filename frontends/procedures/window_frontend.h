@@ -40,6 +40,8 @@ class WindowFrontend : public Frontend, public TransferView {
     // any screen shows them. A count that came sooner is painted when its frame is due.
     Millis counter_painted_at_ = 0;
     bool counter_owed_ = false;
+    Rect counter_rect_;
+    Millis events_served_at_ = 0;  // when the last pump served the window's events
 };
 extern WindowFrontend window_frontend;
 

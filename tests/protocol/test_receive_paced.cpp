@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/port_wait.h"
 #include "base/transfer_progress.h"
 #include "protocol/frames.h"
 #include "protocol/receive_driver.h"
@@ -72,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Paces, TextPace,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PacedReceive, TextAtTheLinesSpeedCostsAFewWaitsNotOneEachByte) {
+    if (!waits_end_on_time()) {
+        GTEST_SKIP() << "this system's waits end too late to be planned: each byte wakes it";
+    }
     play(peer, {{ENQ_}, {one_record_heading()}, {the_text(), -1, 19200}, {EOT_}});
     // Every pump of these states comes after the port was found empty: each is a wait.
     int text_waits = 0;

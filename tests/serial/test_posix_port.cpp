@@ -95,6 +95,17 @@ class PseudoTerminalTest : public ::testing::Test {
         }
     }
 
+    // Waits until the device holds count bytes that the port has not taken yet, as our own
+    // descriptor of the slave counts them.
+    int wait_in_device(int count) {
+        const auto limit = std::chrono::steady_clock::now() + TRANSFER_LIMIT;
+        int in_device = 0;
+        while (in_device < count && std::chrono::steady_clock::now() < limit) {
+            ioctl(slave_, FIONREAD, &in_device);
+        }
+        return in_device;
+    }
+
     Bytes read_all() {
         Bytes got;
         std::uint8_t byte;
@@ -249,12 +260,7 @@ TEST_F(PseudoTerminalTest, FlushRxDropsBufferedAndQueuedInput) {
 
     // These stay in the device: only our own descriptor of the slave is asked how many wait.
     master_write({0x43, 0x44, 0x45});
-    const auto limit = std::chrono::steady_clock::now() + TRANSFER_LIMIT;
-    int in_device = 0;
-    while (in_device < 3 && std::chrono::steady_clock::now() < limit) {
-        ioctl(slave_, FIONREAD, &in_device);
-    }
-    ASSERT_EQ(in_device, 3);
+    ASSERT_EQ(wait_in_device(3), 3);
 
     port_->flush_rx();
     std::uint16_t pending = 1;
@@ -297,12 +303,7 @@ TEST_F(PseudoTerminalTest, CountBeforeEachReadComesFromTheBufferAndAWaitingCalle
     EXPECT_EQ(byte, 0x41);
 
     master_write({0x43, 0x44, 0x45});
-    const auto limit = std::chrono::steady_clock::now() + TRANSFER_LIMIT;
-    int in_device = 0;
-    while (in_device < 3 && std::chrono::steady_clock::now() < limit) {
-        ioctl(slave_, FIONREAD, &in_device);
-    }
-    ASSERT_EQ(in_device, 3);
+    ASSERT_EQ(wait_in_device(3), 3);
     std::uint16_t pending = 0;
     port_->status(&pending);
     EXPECT_EQ(pending, 1);
@@ -321,12 +322,7 @@ TEST_F(PseudoTerminalTest, BytesComingRightAfterTheReadsEmptiedThePortEndTheNext
     ASSERT_EQ(read_all(), Bytes{0x41});
 
     master_write({0x42, 0x43});
-    const auto limit = std::chrono::steady_clock::now() + TRANSFER_LIMIT;
-    int in_device = 0;
-    while (in_device < 2 && std::chrono::steady_clock::now() < limit) {
-        ioctl(slave_, FIONREAD, &in_device);
-    }
-    ASSERT_EQ(in_device, 2);
+    ASSERT_EQ(wait_in_device(2), 2);
     std::uint16_t pending = 1;
     port_->status(&pending);
     EXPECT_EQ(pending, 0);
