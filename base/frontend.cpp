@@ -31,6 +31,14 @@ Frontend* installed = &quiet_frontend;
 
 }  // namespace
 
+void Frontend::sleep_through(std::int64_t micros) {
+    constexpr std::int64_t MICROS_PER_MILLI = 1000;
+    pump(micros / MICROS_PER_MILLI, -1);
+    if (const std::int64_t rest = micros % MICROS_PER_MILLI; rest > 0) {
+        sleep_briefly(rest);
+    }
+}
+
 void set_frontend(Frontend* frontend) {
     installed = frontend ? frontend : &quiet_frontend;
 }

@@ -18,6 +18,12 @@ class Frontend {
     // only handles what is already pending.
     virtual void pump(std::int64_t wait_ms, int port_fd) = 0;
 
+    // Sleeps for `micros`, not watching the port, returning early only for an event of its own
+    // (Ctrl-C, a click): the core planned the wait to end just before bytes are due. The part
+    // below a millisecond may be slept without serving anything; by default the whole
+    // milliseconds are a pump, the rest a plain sleep.
+    virtual void sleep_through(std::int64_t micros);
+
     // One line of the message log, as the program wrote it (the window cuts it, a console not).
     virtual void log_line(std::string_view text) = 0;
 

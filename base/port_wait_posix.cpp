@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,4 +15,9 @@ void wait_for_port(std::int64_t wait_ms, int port_fd) {
 
 bool waits_end_on_time() {
     return true;
+}
+
+void sleep_briefly(std::int64_t micros) {
+    const timespec pause{0, static_cast<long>(micros) * 1000};
+    nanosleep(&pause, nullptr);
 }

@@ -16,3 +16,8 @@ void wait_for_port(std::int64_t wait_ms, int port_fd) {
 bool waits_end_on_time() {
     return false;
 }
+
+// Not planned here (waits_end_on_time), and the system's sleeps are no finer than its ticks.
+void sleep_briefly(std::int64_t micros) {
+    Sleep(static_cast<DWORD>((micros + 999) / 1000));
+}

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr int NO_PORT_WAIT = -1;
+constexpr std::int64_t MICROS_PER_MILLI = 1000;
+// A wait planned to the microsecond ends this much earlier: on a loaded machine a timed wake-up
+// comes a few hundred microseconds late, and the text's last byte would wait for it.
+constexpr std::int64_t WAKE_LATENESS_US = 300;
 
 Millis until_timer() {
     const Millis wait = timer_due_in();
@@ -26,13 +30,14 @@ void dispatch(bool may_block) {
     timer_fire_due();
 }
 
-// How long the rest of a text may be slept through: all of it but the last burst, which a wait
-// on the port then catches as it comes.
-Millis paced_sleep(std::uint16_t bytes_to_come) {
+// How long the rest of a text may be slept through, in microseconds: all of it but the last
+// burst, which a wait on the port then catches as it comes.
+std::int64_t paced_sleep_us(std::uint16_t bytes_to_come) {
     if (bytes_to_come <= port.burst || !waits_end_on_time()) {
         return 0;
     }
-    return std::min(com_line_ms(bytes_to_come - port.burst), PACED_WAIT_MOST_MS);
+    const std::int64_t due_us = com_line_us(bytes_to_come - port.burst) - WAKE_LATENESS_US;
+    return std::min(due_us, PACED_WAIT_MOST_MS * MICROS_PER_MILLI);
 }
 
 }  // namespace
@@ -47,13 +52,18 @@ void dispatch_pending_within_text(std::uint16_t bytes_to_come) {
         dispatch(false);
         return;
     }
-    const Millis sleep = std::min(paced_sleep(bytes_to_come), until_timer());
-    if (sleep <= 0) {
+    const std::int64_t sleep_us =
+        std::min(paced_sleep_us(bytes_to_come), until_timer() * MICROS_PER_MILLI);
+    // Below a millisecond the few bytes' own wake-ups cost little; and a sleep that short passes
+    // no time on a clock of whole milliseconds, which would never end the plan.
+    if (sleep_us < MICROS_PER_MILLI) {
         dispatch(true);
         return;
     }
-    // Not woken by the port: every byte the line brings meanwhile would wake it.
-    frontend().pump(sleep, NO_PORT_WAIT);
+    // Not woken by the port: every byte the line brings meanwhile would wake it. Planned to the
+    // microsecond, since at 115200 baud a millisecond is 11 bytes, each of which a wait on the
+    // port would wake for.
+    frontend().sleep_through(sleep_us);
     timer_fire_due();
 }
 

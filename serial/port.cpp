@@ -152,7 +152,7 @@ void com_waited_on_port() {
     port.woken_by_port = true;
 }
 
-std::int64_t com_line_ms(std::uint32_t bytes) {
+std::int64_t com_line_us(std::uint32_t bytes) {
     const CommSettings& comm = settings.comm;
     if (comm.baud_rate == 0) {
         return 0;
@@ -160,5 +160,5 @@ std::int64_t com_line_ms(std::uint32_t bytes) {
     const std::int64_t parity_bits = comm.parity == 1 || comm.parity == 2 ? 1 : 0;
     const std::int64_t bits_per_char =
         1 + (comm.eight_data_bits != 0 ? 8 : 7) + parity_bits + (comm.two_stop_bits != 0 ? 2 : 1);
-    return static_cast<std::int64_t>(bytes) * bits_per_char * 1000 / comm.baud_rate;
+    return static_cast<std::int64_t>(bytes) * bits_per_char * 1'000'000 / comm.baud_rate;
 }

@@ -39,5 +39,5 @@ int com_wait_fd();
 // A wait that watched the port has ended: the next com_pending tells how many bytes it brought.
 void com_waited_on_port();
 // The least time `bytes` characters take on the line at the port's settings (start bit, data
-// bits, parity and stop bits), in whole milliseconds rounded down.
-std::int64_t com_line_ms(std::uint32_t bytes);
+// bits, parity and stop bits), in whole microseconds rounded down.
+std::int64_t com_line_us(std::uint32_t bytes);

@@ -19,8 +19,15 @@ ConsoleFrontend::~ConsoleFrontend() {
 void ConsoleFrontend::pump(std::int64_t wait_ms, int port_fd) {
     // Ctrl-C sets a flag that the look below reads: a pump that may not wait needs no call.
     if (wait_ms > 0) {
-        wait_for_port_or_interrupt(wait_ms, port_fd);
+        wait_for_port_or_interrupt(wait_ms * 1000, port_fd);
     }
+    if (interrupt_take()) {
+        abort_pressed();
+    }
+}
+
+void ConsoleFrontend::sleep_through(std::int64_t micros) {
+    wait_for_port_or_interrupt(micros, -1);
     if (interrupt_take()) {
         abort_pressed();
     }

@@ -15,6 +15,8 @@ class ConsoleFrontend : public Frontend, public TransferView {
     ~ConsoleFrontend() override;
 
     void pump(std::int64_t wait_ms, int port_fd) override;
+    // One call: poll takes microseconds, with Ctrl-C the only event to wake for.
+    void sleep_through(std::int64_t micros) override;
     void log_line(std::string_view text) override;
     void progress(std::string_view previous, std::string_view text) override;
     void window_title(std::string_view) override {}

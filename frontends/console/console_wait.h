@@ -2,6 +2,6 @@
 
 #include <cstdint>
 
-// Sleeps for at most wait_ms, returning as soon as the port's wait object (-1 for none) tells of
-// bytes or Ctrl-C is pressed (interrupt.h).
-void wait_for_port_or_interrupt(std::int64_t wait_ms, int port_fd);
+// Sleeps for at most wait_us microseconds, returning as soon as the port's wait object (-1 for
+// none) tells of bytes or Ctrl-C is pressed (interrupt.h).
+void wait_for_port_or_interrupt(std::int64_t wait_us, int port_fd);

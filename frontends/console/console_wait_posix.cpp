@@ -1,11 +1,12 @@
 #include <poll.h>
+#include <time.h>
 
 #include <cerrno>
 
 #include "console_wait.h"
 #include "interrupt.h"
 
-void wait_for_port_or_interrupt(std::int64_t wait_ms, int port_fd) {
+void wait_for_port_or_interrupt(std::int64_t wait_us, int port_fd) {
     pollfd fds[2];
     nfds_t count = 0;
     if (interrupt_fd() >= 0) {
@@ -14,7 +15,10 @@ void wait_for_port_or_interrupt(std::int64_t wait_ms, int port_fd) {
     if (port_fd >= 0) {
         fds[count++] = {port_fd, POLLIN, 0};
     }
-    const int timeout = wait_ms > 0 ? static_cast<int>(wait_ms) : 0;
-    while (poll(fds, count, timeout) < 0 && errno == EINTR) {
+    constexpr std::int64_t MICROS_PER_SECOND = 1'000'000;
+    const std::int64_t micros = wait_us > 0 ? wait_us : 0;
+    const timespec timeout{static_cast<time_t>(micros / MICROS_PER_SECOND),
+                           static_cast<long>(micros % MICROS_PER_SECOND) * 1000};
+    while (ppoll(fds, count, &timeout, nullptr) < 0 && errno == EINTR) {
     }
 }

@@ -6,7 +6,7 @@
 #include "interrupt.h"
 
 // A console has no window messages to wake for: its wait is on the two events alone.
-void wait_for_port_or_interrupt(std::int64_t wait_ms, int port_fd) {
+void wait_for_port_or_interrupt(std::int64_t wait_us, int port_fd) {
     HANDLE events[2];
     DWORD count = 0;
     if (interrupt_fd() != -1) {
@@ -15,6 +15,8 @@ void wait_for_port_or_interrupt(std::int64_t wait_ms, int port_fd) {
     if (port_fd != -1) {
         events[count++] = LongToHandle(port_fd);
     }
+    // The system counts whole milliseconds: a part of one is rounded up.
+    const std::int64_t wait_ms = (wait_us + 999) / 1000;
     const DWORD timeout =
         wait_ms > 0 ? static_cast<DWORD>(std::min<std::int64_t>(wait_ms, INFINITE - 1)) : 0;
     if (count == 0) {

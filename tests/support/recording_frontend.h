@@ -30,6 +30,8 @@ class RecordingFrontend : public Frontend {
     std::function<void(RecordingFrontend&)> on_pump;
 
     void pump(std::int64_t wait_ms, int port_fd) override;
+    // The virtual clock counts whole milliseconds: what is below one passes no time.
+    void sleep_through(std::int64_t micros) override { pump(micros / 1000, -1); }
     void log_line(std::string_view text) override { log.emplace_back(text); }
     void progress(std::string_view previous, std::string_view text) override {
         erased_progress_texts.emplace_back(previous);
