@@ -140,6 +140,8 @@ void scroll_window(Window window, int dx, int dy);
 void invalidate_rect(Window window, const Rect* rect, bool erase);
 
 // --- the message loop ---
+// A screen shows about 60 pictures a second: what is drawn or served faster, nobody sees.
+inline constexpr std::int64_t FRAME_MS = 16;
 // Runs the messages that are waiting. When none is waiting and wait_ms is above zero, it first
 // waits, without using the processor, until a message arrives, port_fd (when not -1) is readable
 // or wait_ms have passed.

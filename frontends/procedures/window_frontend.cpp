@@ -9,12 +9,6 @@
 
 WindowFrontend window_frontend;
 
-namespace {
-
-constexpr Millis FRAME_MS = 16;  // a screen shows about 60 pictures a second
-
-}  // namespace
-
 void WindowLogCanvas::scroll_up(int dy) {
     scroll_window(window_, 0, -dy);
 }

@@ -8,9 +8,12 @@
 #include <climits>
 #include <memory>
 
+#include "base/port_wait.h"
 #include "frontends/procedures/platform.h"
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
 
 // Both are events of their own, so either ends a wait. They are made once per transfer and armed
 // again for each wait: making them afresh cost the event loop a wake-up of its own every time.
@@ -19,6 +22,7 @@ struct TransferWaits {
     std::unique_ptr<QSocketNotifier> port_readable;
 };
 TransferWaits waits;
+SteadyClock::time_point events_served;  // when the event loop last ran
 
 void arm_deadline(std::int64_t wait_ms) {
     if (!waits.deadline) {
@@ -50,13 +54,25 @@ void watch_port(int port_fd) {
 }  // namespace
 
 void dispatch_messages(std::int64_t wait_ms, int port_fd) {
-    if (wait_ms <= 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const auto frame_left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(
+            events_served + std::chrono::milliseconds(FRAME_MS) - SteadyClock::now())
+            .count();
+    // Within a frame of the last turn of the event loop, a wait sleeps on the port alone: a turn
+    // costs far more than the wait itself on a fast line, where a text comes every tenth of a
+    // millisecond, and nobody clicks or sees faster than a frame.
+    if (wait_ms > 0 && frame_left > 0) {
+        wait_for_port(std::min<std::int64_t>(wait_ms, frame_left), port_fd);
         return;
     }
-    arm_deadline(wait_ms);
-    watch_port(port_fd);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (wait_ms <= 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } else {
+        arm_deadline(wait_ms);
+        watch_port(port_fd);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    events_served = SteadyClock::now();
 }
 
 void end_port_waits() {

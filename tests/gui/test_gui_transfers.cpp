@@ -13,6 +13,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
+constexpr const char* ANSWER_DELAY_MS = "20";
+
 // Item number (6), description (20), quantity (5).
 constexpr const char* STOCK =
     "100234Bolts M6 x 20       00250\r\n"
@@ -27,7 +29,8 @@ class GuiTransferTest : public GuiTest {
     }
 
     // What the user sees while the transfer runs: the Transmitting dialog, and the main
-    // window's commands out of reach.
+    // window's commands out of reach. While bytes keep coming the event loop turns once a frame,
+    // so the terminal holds its answers back for the transfer to last a few frames.
     void watch_transmitting() {
         when_shown(ABORT_TEMPLATE, [this](TemplateDialog& dialog) {
             transmitting_title = dialog.windowTitle().toStdString();
@@ -42,7 +45,7 @@ class GuiTransferTest : public GuiTest {
 
 TEST_F(GuiTransferTest, SendWithFieldLengthsTypedInTheDialog) {
     const TempDir terminal_dir;
-    start_terminal({"receive", "--dir", terminal_dir.path().string()});
+    start_terminal({"--delay", ANSWER_DELAY_MS, "receive", "--dir", terminal_dir.path().string()});
     dir.write("STOCK.DAT", STOCK);
     gui->open_answers = {dir / "STOCK.DAT"};
     when_shown(FIELD_TEMPLATE, [this](TemplateDialog& field) {
@@ -64,7 +67,8 @@ TEST_F(GuiTransferTest, SendWithFieldLengthsTypedInTheDialog) {
 TEST_F(GuiTransferTest, ReceiveUnderTheNameTheHeadingCarries) {
     const TempDir terminal_dir;
     terminal_dir.write("STOCK.DAT", STOCK);
-    start_terminal({"send", terminal_dir / "STOCK.DAT", "--fields", "6,20,5"});
+    start_terminal(
+        {"--delay", ANSWER_DELAY_MS, "send", terminal_dir / "STOCK.DAT", "--fields", "6,20,5"});
     gui->save_answers = {dir / "(file)"};
     watch_transmitting();
     gui->trigger(CMD_RECEIVE);
