@@ -67,6 +67,7 @@ endfunction()
 # A systemd unit of the command line's package.
 function(ostrel_install_systemd_unit unit)
     install(FILES ${unit} DESTINATION ${OSTREL_SYSTEMD_UNIT_DIR} COMPONENT cli)
+    set_property(GLOBAL APPEND PROPERTY OSTREL_CLI_SYSTEMD_UNITS ${unit})
 endfunction()
 
 # A file of the command line's package under /etc, which the administrator edits: the package marks

@@ -78,6 +78,20 @@ servers and scripts.
 ${about_ostrel}")
 # ostrel demo runs the simulated terminal.
 set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS ${package_terminal})
+# What ostrel_install_config_file put under /etc: dpkg keeps the administrator's edits of them.
+get_property(config_files GLOBAL PROPERTY OSTREL_CLI_CONFIG_FILES)
+if(config_files)
+    list(JOIN config_files "\n" conffiles)
+    file(WRITE ${CMAKE_BINARY_DIR}/debian-cli/conffiles "${conffiles}\n")
+    list(APPEND CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian-cli/conffiles)
+endif()
+# With the units of ostrel_install_systemd_unit, systemd reloads after an install, upgrade or
+# removal.
+get_property(units GLOBAL PROPERTY OSTREL_CLI_SYSTEMD_UNITS)
+if(units)
+    list(APPEND CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${debian_dir}/postinst ${debian_dir}/postrm)
+    set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_NAME ${package_terminal})
 set(CPACK_DEBIAN_TERMINAL_DESCRIPTION
