@@ -22,10 +22,6 @@ ostrel_install_debug_symbols(\"${CMAKE_OBJCOPY}\" \"${CMAKE_READELF}\" \"$<TARGE
             COMPONENT ${component}_dbgsym)
 endfunction()
 
-# Where a systemd unit goes: /usr/lib/systemd/system in a package.
-set(OSTREL_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING
-    "Folder of the systemd units, under the install prefix unless absolute")
-
 # Gzips a file at build time, with neither its name nor a time stamp in the header, so that two
 # builds give the same bytes; output_var names the .gz.
 function(ostrel_gzip file output_var)
@@ -64,7 +60,9 @@ function(ostrel_install_completion program component)
             RENAME ${program} COMPONENT ${component})
 endfunction()
 
-# A systemd unit of the command line's package.
+# A systemd unit of the command line's package; in the package, in /usr/lib/systemd/system.
+set(OSTREL_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING
+    "Folder of the systemd units, under the install prefix unless absolute")
 function(ostrel_install_systemd_unit unit)
     install(FILES ${unit} DESTINATION ${OSTREL_SYSTEMD_UNIT_DIR} COMPONENT cli)
     set_property(GLOBAL APPEND PROPERTY OSTREL_CLI_SYSTEMD_UNITS ${unit})

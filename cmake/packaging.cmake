@@ -21,7 +21,7 @@ foreach(program IN LISTS programs)
     set(package ${package_${program}})
     string(TOUPPER ${program} name)
     list(APPEND components ${program} ${program}_dbgsym)
-    # A debug package as Debian's tools make them: found by the name, of the program's very build.
+    # Debug packages as Debian's own: <package>-dbgsym in the section debug, for that very build.
     set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_NAME ${package}-dbgsym)
     set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_SECTION debug)
     set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_DEPENDS "${package} (= ${PROJECT_VERSION})")
@@ -37,7 +37,6 @@ endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ostrel)
-set(CPACK_PACKAGE_VENDOR "the Ostrel authors")
 set(CPACK_PACKAGE_CONTACT ${OSTREL_PACKAGE_CONTACT})
 set(CPACK_OUTPUT_FILE_PREFIX packages)
 set(CPACK_COMPONENTS_ALL ${components})

@@ -54,4 +54,5 @@ said=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/ostrel-gui" --version)
 (cd "$root" && usr/bin/ostrel demo) >"$root/demo.log" 2>&1 || { cat "$root/demo.log"; fail "ostrel demo failed"; }
 [ "$(grep -c '^Communication Normal End\.$' "$root/demo.log")" -eq 3 ] ||
     { cat "$root/demo.log"; fail "ostrel demo did not end its three transfers normally"; }
-echo "test_packages: $(ls "$packages" | wc -l) packages of $version, lintian clean, ostrel demo ran from them"
+debs=("$packages"/*.deb)
+echo "test_packages: ${#debs[@]} packages of $version, lintian clean, ostrel demo ran from them"

@@ -45,8 +45,8 @@ for _ in $(seq 100); do
 done
 wine reg query "$key" </dev/null >/dev/null 2>&1 && fail "the entry of Apps & features is still there"
 [ -f "$folder/OSTREL.INI" ] || fail "the uninstaller removed the user's settings file"
-left=$(ls -A "$folder")
-[ "$left" = "OSTREL.INI" ] || fail "the uninstaller left in the folder: $(echo $left)"
+left=$(cd "$folder" && echo *)
+[ "$left" = "OSTREL.INI" ] || fail "the uninstaller left in the folder: $left"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
 rm -r "$folder"
 echo "test_installer: installed, ran ostrel.exe $version, uninstalled keeping OSTREL.INI"
