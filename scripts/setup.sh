@@ -12,6 +12,7 @@ packages=(
     lrzsz
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
     xvfb xdotool imagemagick fonts-wine
+    dpkg-dev file lintian desktop-file-utils appstream nsis osslsigncode openssl
 )
 
 missing=()

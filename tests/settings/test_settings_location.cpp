@@ -43,7 +43,8 @@ class ScopedEnvironment {
     std::optional<std::string> saved_;
 };
 
-enum class Executables { folder_missing, read_only, read_only_with_file, writable };
+// system: the executables are in /usr/bin, as a package installs them.
+enum class Executables { folder_missing, read_only, read_only_with_file, writable, system };
 
 struct LocationCase {
     const char* name;
@@ -66,6 +67,8 @@ const LocationCase location_cases[] = {
      "bin/ostrel.ini"},
     {"a writable folder of executables", nullptr, "<tmp>", Executables::writable, "bin/ostrel.ini"},
     {"a read-only folder of executables", nullptr, "<tmp>", Executables::read_only,
+     "ostrel/ostrel.ini"},
+    {"the system's folder, writable or not", nullptr, "<tmp>", Executables::system,
      "ostrel/ostrel.ini"},
     {"the configuration folder", nullptr, "<tmp>", Executables::folder_missing,
      "ostrel/ostrel.ini"},
@@ -93,6 +96,10 @@ TEST_P(SettingsLocation, FindsTheFile) {
     ScopedEnvironment config("XDG_CONFIG_HOME",
                              c.xdg_config_home == nullptr ? nullptr : xdg.c_str());
     ScopedEnvironment home("HOME", (dir / "home").c_str());
+    if (c.executables == Executables::system) {
+        EXPECT_EQ(default_settings_path("/usr/bin"), dir / c.expected);
+        return;
+    }
     const fs::path bin = dir.path() / "bin";
     if (c.executables != Executables::folder_missing) {
         fs::create_directory(bin);
