@@ -5,6 +5,7 @@
 #   test_installer.sh INSTALLER VERSION
 # Runs in the Wine prefix that scripts/test_windows.sh prepares.
 set -euo pipefail
+trap 'echo "test_installer: line $LINENO failed (status $?): $BASH_COMMAND" >&2' ERR
 installer=$1
 version=$2
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrel'
