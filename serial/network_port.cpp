@@ -37,9 +37,15 @@ bool NetworkPort::open(const std::string& device, std::uint16_t rx_queue, std::u
 }
 
 void NetworkPort::flush_rx() {
+    discard_received();
+}
+
+std::size_t NetworkPort::discard_received() {
     // What the connection holds now was received before the flush, as a device's queue holds it.
     fill();
+    const std::size_t count = received_.size();
     received_.clear();
+    return count;
 }
 
 int NetworkPort::write(const std::uint8_t* bytes, std::uint16_t length) {

@@ -41,6 +41,9 @@ class NetworkPort : public PortBackend {
     virtual void decode(std::span<const std::uint8_t> in, std::deque<std::uint8_t>& data);
 
     bool usable() const { return stream_.is_open(); }
+    // Throws away what was received and not read, the connection's bytes included; returns how
+    // many data bytes that was.
+    std::size_t discard_received();
     // Sends bytes as they are; false when the connection is lost.
     bool send_bytes(const Bytes& bytes);
     // While the port is set up: reads what the server sends (dropping its data) until `done`

@@ -111,8 +111,13 @@ class Rfc2217Port : public NetworkPort {
     void flush_tx() override { purge(PURGE_TO_SEND); }
 
     void flush_rx() override {
-        NetworkPort::flush_rx();
-        purge(PURGE_RECEIVED);
+        // Every write flushes first. In the protocol's rhythm the answer before it was read in
+        // full, and asking the server then would cost a round trip per text: its answer to the
+        // purge holds back the terminal's next answer until the acknowledgement that TCP delays
+        // (40 ms a record). So it purges what it holds only when bytes were waiting here too.
+        if (discard_received() > 0) {
+            purge(PURGE_RECEIVED);
+        }
     }
 
   protected:
