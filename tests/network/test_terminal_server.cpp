@@ -121,6 +121,21 @@ TEST_P(EveryRoute, ServerKilledMidTransferEndsTheCommandAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Routes, EveryRoute, ::testing::ValuesIn(ALL_ROUTES), route_name);
 
+TEST_F(ThroughTerminalServer, SeveralFilesThroughARawPortSayOnceThatTheLineIsTheServers) {
+    const std::string records = record_lines(3, RECORD_LEN, 9);
+    prepare(Direction::send, records);
+    dir.write("pc/ITEMS.DAT", records);
+    serve(Accepter::raw);
+
+    const Finished run =
+        run_ostrel({"send", dir / "pc/STOCK.DAT", dir / "pc/ITEMS.DAT", "--fields", FIELDS});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Communication Normal End.\nCommunication Normal End.\n");
+    EXPECT_EQ(run.err, settings_notice(device));
+    EXPECT_EQ(dir.read("terminal/ITEMS.DAT"), records);
+}
+
 struct LineCase {
     const char* name;
     Accepter accepter;
