@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Unreachable {
     const char* name;
     std::string url;
-    std::string cause;
+    const char* cause;  // nullptr: the system's own words, whatever they are
 };
 
 void PrintTo(const Unreachable& unreachable, std::ostream* out) {
@@ -226,7 +227,13 @@ TEST_P(UnreachableServer, GivesResult75AndACauseLineNamingTheUrl) {
 
     EXPECT_EQ(run.status, 75);
     EXPECT_EQ(run.out, "75 : Designated Port not available.\n");
-    EXPECT_EQ(run.err, "ostrel: " + GetParam().url + ": " + GetParam().cause + "\n");
+    const std::string cause_line = "ostrel: " + GetParam().url + ": ";
+    if (GetParam().cause != nullptr) {
+        EXPECT_EQ(run.err, cause_line + GetParam().cause + "\n");
+    } else {
+        EXPECT_TRUE(run.err.starts_with(cause_line)) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 const std::string NOWHERE_PORT = std::to_string(free_local_port());
@@ -239,8 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Unreachable{"RefusedRaw", "socket://127.0.0.1:" + NOWHERE_PORT, "Connection refused"},
         Unreachable{"RefusedRfc2217", "rfc2217://127.0.0.1:" + NOWHERE_PORT, "Connection refused"},
-        Unreachable{"UnknownHost", "socket://" + UNKNOWN_HOST + ":2000",
-                    "Name or service not known"},
+        Unreachable{"UnknownHost", "socket://" + UNKNOWN_HOST + ":2000", nullptr},
         Unreachable{"NoPort", "rfc2217://127.0.0.1",
                     "not a network port; give socket://HOST:PORT or rfc2217://HOST:PORT"}),
     [](const auto& info) { return std::string(info.param.name); });
