@@ -92,8 +92,7 @@ class Rfc2217Port : public NetworkPort {
             return true;
         });
         if (!answered) {
-            fail("no answer to the line settings within " + std::to_string(NETWORK_WAIT_MS / 1000) +
-                 " s");
+            no_answer("the line settings");
             return false;
         }
         for (const Setting& setting : SETTINGS) {
@@ -135,8 +134,7 @@ class Rfc2217Port : public NetworkPort {
             return false;
         }
         if (!answered) {
-            fail("no answer to the COM port option within " +
-                 std::to_string(NETWORK_WAIT_MS / 1000) + " s");
+            no_answer("the COM port option");
             return false;
         }
         return true;
@@ -155,6 +153,13 @@ class Rfc2217Port : public NetworkPort {
     }
 
   private:
+    // A connection that ended keeps the cause it ended with.
+    void no_answer(const std::string& to) {
+        if (usable()) {
+            fail("no answer to " + to + " within " + std::to_string(NETWORK_WAIT_MS / 1000) + " s");
+        }
+    }
+
     // The server's buffer of that direction is emptied; its answer is read with the data later.
     void purge(std::uint8_t which) {
         if (usable()) {

@@ -166,6 +166,16 @@ TEST_F(NetworkPortTest, Rfc2217EndsAtAServerThatWillNotSetTheLine) {
     EXPECT_EQ(port->wait_fd(), -1);
 }
 
+TEST_F(NetworkPortTest, Rfc2217TellsOfAServerThatHangsUpInsteadOfNegotiating) {
+    server = std::make_unique<ScriptedServer>(
+        std::vector<ScriptedServer::Step>{{OPENING.size(), {}, true}});
+    url = server->url("rfc2217");
+    port = make_port_backend(url);
+
+    EXPECT_FALSE(port->open(url, 789, 1578));
+    EXPECT_EQ(port->cause(), url + ": the server closed the connection");
+}
+
 TEST_F(NetworkPortTest, ServerThatHangsUpIsGoneOnceItsLastByteIsRead) {
     connect("rfc2217", rfc2217_script({{1, {0x06}, true}}));
     const std::uint8_t eot = 0x04;
