@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev fonts-dejavu-core
     clang libclang-rt-14-dev
     lrzsz
+    ser2net
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
     xvfb xdotool imagemagick fonts-wine
     dpkg-dev file lintian desktop-file-utils appstream nsis osslsigncode openssl

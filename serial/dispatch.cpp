@@ -7,8 +7,11 @@
 namespace {
 
 void dispatch(bool may_block) {
+    // A device that is gone brings nothing more: the wait ends now, as its time-out would, with
+    // the result that its state gives then.
+    const bool gone = com_device_gone();
     Millis wait = 0;
-    if (may_block) {
+    if (may_block && !gone) {
         wait = timer_due_in();
         if (wait < 0) {
             wait = IDLE_INTERVAL;
@@ -16,6 +19,9 @@ void dispatch(bool may_block) {
     }
     frontend().pump(wait, com_wait_fd());
     timer_fire_due();
+    if (gone) {
+        TIMERPROC();
+    }
 }
 
 }  // namespace

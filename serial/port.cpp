@@ -14,13 +14,20 @@ constexpr std::uint16_t MARKING_ERRORS = CE_OVERRUN | CE_RXPARITY | CE_FRAME;
 constexpr std::int16_t NO_PORT = -1;
 
 PortBackend* installed_backend = nullptr;
+// The backend of the device opened last, when none is installed.
+std::unique_ptr<PortBackend> chosen_backend;
+void (*notice_sink)(std::string_view line) = nullptr;
 
 PortBackend& backend() {
-    if (installed_backend != nullptr) {
-        return *installed_backend;
+    return installed_backend != nullptr ? *installed_backend : *chosen_backend;
+}
+
+// Keeps what the device said about its failure for the cause line.
+void keep_cause() {
+    const std::string cause = backend().cause();
+    if (!cause.empty()) {
+        port.cause = cause;
     }
-    static const std::unique_ptr<PortBackend> system_port = make_system_port();
-    return *system_port;
 }
 
 bool is_open() {
@@ -33,21 +40,38 @@ void set_port_backend(PortBackend* backend) {
     installed_backend = backend;
 }
 
+void set_port_notice_sink(void (*sink)(std::string_view line)) {
+    notice_sink = sink;
+}
+
+void port_notice(std::string_view line) {
+    if (notice_sink != nullptr) {
+        notice_sink(line);
+    }
+}
+
 ResultCode com_open() {
     // A second open would leave the first one's device held until the program ends.
     com_close();
     port.com_line_error = 0;
     port.com_id = NO_PORT;
+    port.cause.clear();
     const std::int16_t index = settings.comm.port_index;
     if (index < 0 || index >= PORT_COUNT) {
         return Er_PORT;
     }
-    if (!backend().open(settings.port_devices[index], RX_QUEUE_SIZE, TX_QUEUE_SIZE)) {
+    const std::string& device = settings.port_devices[index];
+    if (installed_backend == nullptr) {
+        chosen_backend = make_port_backend(device);
+    }
+    if (!backend().open(device, RX_QUEUE_SIZE, TX_QUEUE_SIZE)) {
+        keep_cause();
         return Er_PORT;
     }
     port.com_id = index;
     const ResultCode configured = com_configure();
     if (configured != Er_NOERROR) {
+        keep_cause();
         com_close();
         return configured;
     }
@@ -66,6 +90,7 @@ void com_close() {
         return;
     }
     com_flush_tx();
+    keep_cause();
     backend().close();
     port.com_id = NO_PORT;
 }
@@ -141,4 +166,14 @@ bool com_take_polled_empty() {
 
 int com_wait_fd() {
     return is_open() ? backend().wait_fd() : -1;
+}
+
+bool com_device_gone() {
+    return is_open() && backend().gone();
+}
+
+std::string com_take_cause() {
+    std::string cause;
+    cause.swap(port.cause);
+    return cause;
 }

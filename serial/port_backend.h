@@ -37,7 +37,21 @@ class PortBackend {
     // -1 when there is none (the device is gone, or the backend has no descriptor). On Windows
     // it is the value of an event handle that bytes arriving signal (LongToHandle gives it back).
     virtual int wait_fd() const { return -1; }
+    // true once the device is gone and every byte it sent has been read: nothing more will come,
+    // so a wait for it may end at once.
+    virtual bool gone() const { return false; }
+    // What the system said about the last failure to open, configure or keep the device, as the
+    // body of a cause line, "DEVICE: CAUSE[; HINT]"; empty when there is nothing to add.
+    virtual std::string cause() const { return {}; }
 };
 
 // The backend for real devices on this operating system.
 std::unique_ptr<PortBackend> make_system_port();
+
+// The backend for a device text: a network port's URL (socket://, rfc2217://) or a device of
+// this operating system.
+std::unique_ptr<PortBackend> make_port_backend(std::string_view device);
+
+// A line for the user while the port is in use that is no failure, such as a setting the device
+// cannot take ("DEVICE: WHAT"); the front end's sink shows it (set_port_notice_sink, port.h).
+void port_notice(std::string_view line);

@@ -9,10 +9,22 @@
 #include "base/transfer_progress.h"
 #include "console_wait.h"
 #include "interrupt.h"
+#include "serial/port.h"
 
-ConsoleFrontend::ConsoleFrontend() : show_meter_(isatty(STDERR_FILENO) != 0) {}
+namespace {
+
+void write_notice(std::string_view line) {
+    std::cerr << "ostrel: " << line << '\n' << std::flush;
+}
+
+}  // namespace
+
+ConsoleFrontend::ConsoleFrontend() : show_meter_(isatty(STDERR_FILENO) != 0) {
+    set_port_notice_sink(write_notice);
+}
 
 ConsoleFrontend::~ConsoleFrontend() {
+    set_port_notice_sink(nullptr);
     interrupt_release();
 }
 
@@ -75,6 +87,15 @@ void ConsoleFrontend::begin_transfer() {
 void ConsoleFrontend::end_transfer() {
     interrupt_release();
     finish_progress_line();
+}
+
+ResultCode ConsoleFrontend::tell_cause(ResultCode result) {
+    const std::string cause = com_take_cause();
+    if (result != Er_NOERROR && !cause.empty()) {
+        finish_progress_line();
+        write_notice(cause);
+    }
+    return result;
 }
 
 void ConsoleFrontend::finish_progress_line() {

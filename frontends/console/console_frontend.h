@@ -7,8 +7,9 @@
 #include "base/frontend.h"
 #include "progress_meter.h"
 
-// The command line's front end: log lines to standard output in full, the counter on standard
-// error when it is a terminal, Ctrl-C as the Abort button, and waits that sleep in poll().
+// The command line's front end: log lines to standard output in full, the counter, the port's
+// notices and cause lines on standard error, Ctrl-C as the Abort button, and waits that sleep in
+// poll().
 class ConsoleFrontend : public Frontend, public TransferView {
   public:
     ConsoleFrontend();
@@ -23,6 +24,10 @@ class ConsoleFrontend : public Frontend, public TransferView {
 
     void begin_transfer() override;
     void end_transfer() override;
+
+    // After a command: a failure whose cause the port knows gets that cause's line on standard
+    // error. Returns result.
+    ResultCode tell_cause(ResultCode result);
 
   private:
     void finish_progress_line();

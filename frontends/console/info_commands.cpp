@@ -6,6 +6,7 @@
 
 #include "line_options.h"
 #include "serial/device_list.h"
+#include "serial/network_address.h"
 #include "settings/com_param.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -52,9 +53,11 @@ void print_ports() {
     std::cout << '\n';
     for (int index = 0; index < PORT_COUNT; ++index) {
         const std::string& mapped = settings.port_devices[static_cast<std::size_t>(index)];
+        // A network port is no file of this machine: whether it is there shows when it is used.
         std::error_code error;
-        std::cout << "COM" << index + 1 << " = " << mapped
-                  << (std::filesystem::exists(mapped, error) ? "" : " (missing)")
+        const bool missing = network_protocol_of(mapped) == NetworkProtocol::none &&
+                             !std::filesystem::exists(mapped, error);
+        std::cout << "COM" << index + 1 << " = " << mapped << (missing ? " (missing)" : "")
                   << (index == settings.comm.port_index ? "  <- in use" : "") << '\n';
     }
 }

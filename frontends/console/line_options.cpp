@@ -38,8 +38,10 @@ std::optional<int> com_port_index(const std::string& name) {
 
 void add_line_options(CLI::App& command, LineOverrides& overrides) {
     command
-        .add_option("--port", overrides.port, "Serial device path, or COM1..COM4 of the settings")
-        ->type_name("DEVICE|COMn");
+        .add_option("--port", overrides.port,
+                    "Serial device path, COM1..COM4 of the settings, or a terminal server's port: "
+                    "socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT")
+        ->type_name("DEVICE|COMn|URL");
     command.add_option("--baud", overrides.baud, "Baud rate")
         ->check(CLI::IsMember(
             std::vector<std::uint32_t>(command_line_bauds.begin(), command_line_bauds.end())));

@@ -8,7 +8,7 @@
 
 // Options that override the settings file for one run.
 struct LineOverrides {
-    std::optional<std::string> port;  // a device path, or COM1..COM4
+    std::optional<std::string> port;  // a device path, COM1..COM4, or a network port's URL
     std::optional<std::uint32_t> baud;
     std::optional<std::string> parity;
     std::optional<int> data_bits;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "console_frontend.h"
@@ -15,8 +16,9 @@ namespace {
 
 struct SendOptions {
     LineOverrides line;
-    std::string file;
+    std::vector<std::string> files;
     std::optional<std::string> fields;
+    bool keep_going = false;
 };
 
 struct ReceiveOptions {
@@ -37,6 +39,24 @@ std::string receive_target(const std::string& path) {
     return target + NAME_PLACEHOLDER;
 }
 
+// Each file in turn, with a transfer and a result line of its own. The first failure ends the
+// command unless it is to keep going; either way it is the command's result.
+ResultCode send_files(const SendOptions& options, ConsoleFrontend& console) {
+    ResultCode first_failure = Er_NOERROR;
+    for (const std::string& file : options.files) {
+        const std::string title = fs::path(file).filename().string();
+        const ResultCode result =
+            console.tell_cause(send_command(file, title, options.fields, console));
+        if (result != Er_NOERROR && first_failure == Er_NOERROR) {
+            first_failure = result;
+        }
+        if (result != Er_NOERROR && !options.keep_going) {
+            break;
+        }
+    }
+    return first_failure;
+}
+
 int run_with_console(const LineOverrides& line, const auto& command) {
     load_settings_with(line);
     ConsoleFrontend console;
@@ -50,16 +70,19 @@ int run_with_console(const LineOverrides& line, const auto& command) {
 
 void add_transfer_commands(CLI::App& app, int& status) {
     auto send_options = std::make_shared<SendOptions>();
-    CLI::App* send = app.add_subcommand("send", "Send a file to the terminal");
-    send->add_option("FILE", send_options->file, "The data or program file to send")->required();
+    CLI::App* send = app.add_subcommand("send", "Send files to the terminal, one after another");
+    send->add_option("FILE", send_options->files, "The data or program files to send, in order")
+        ->required();
     send->add_option("--fields", send_options->fields,
-                     "Field lengths of a data file, such as 10,5,20 (instead of its .FLD)")
+                     "Field lengths of the data files, such as 10,5,20 (instead of their .FLD)")
         ->type_name("LIST");
+    send->add_flag("--keep-going", send_options->keep_going,
+                   "Go on with the next file after a failed one (the exit status is still the "
+                   "first failure's)");
     add_line_options(*send, send_options->line);
     send->callback([send_options, &status] {
         status = run_with_console(send_options->line, [&](ConsoleFrontend& console) {
-            const std::string title = fs::path(send_options->file).filename().string();
-            return send_command(send_options->file, title, send_options->fields, console);
+            return send_files(*send_options, console);
         });
     });
 
@@ -71,7 +94,8 @@ void add_transfer_commands(CLI::App& app, int& status) {
     add_line_options(*receive, receive_options->line);
     receive->callback([receive_options, &status] {
         status = run_with_console(receive_options->line, [&](ConsoleFrontend& console) {
-            return receive_command(receive_target(receive_options->path), console);
+            return console.tell_cause(
+                receive_command(receive_target(receive_options->path), console));
         });
     });
 }

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include "frontends/qt/main_window_widget.h"
 #include "frontends/qt/template_dialog.h"
 #include "gui_fixture.h"
+#include "tests/network/terminal_server.h"
 
 namespace {
 
@@ -73,6 +75,29 @@ TEST_F(GuiTransferTest, ReceiveUnderTheNameTheHeadingCarries) {
     EXPECT_EQ(menu_enabled_during, false);
     EXPECT_EQ(dir.read("STOCK.DAT"), STOCK);
     EXPECT_NE(dir.read("STOCK.FLD").find("fields\t6 20 5"), std::string::npos);
+}
+
+// A terminal server's URL typed into Options > Ports takes the next transfer there.
+TEST_F(GuiTransferTest, SendThroughATerminalServerNamedInThePortsDialog) {
+    const TempDir terminal_dir;
+    ASSERT_TRUE(terminal.start({"receive", "--dir", terminal_dir.path().string()}));
+    const TerminalServer server(dir, Accepter::rfc2217, terminal.device());
+    when_shown(PORTS_TEMPLATE, [&server](TemplateDialog& ports) {
+        auto* com1 = qobject_cast<QComboBox*>(control(ports, ID_PORT_DEVICE_COM1));
+        ASSERT_NE(com1, nullptr);
+        com1->lineEdit()->selectAll();
+        QTest::keyClicks(com1->lineEdit(), QString::fromStdString(server.url()));
+        click(ports, IDOK);
+    });
+    gui->trigger(CMD_PORTS);
+    dir.write("STOCK.DAT", STOCK);
+    dir.write("STOCK.FLD", "file STOCK.DAT\r\nfields 6 20 5\r\n");
+    gui->open_answers = {dir / "STOCK.DAT"};
+    gui->trigger(CMD_SEND);
+
+    EXPECT_THAT(gui->log_lines(), ElementsAre("Communication Normal End."));
+    terminal.finish();
+    EXPECT_EQ(terminal_dir.read("STOCK.DAT"), STOCK);
 }
 
 // Whether the dialog, painted afresh as after being covered, shows text below its top strip.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/integration/process.h"
+#include "tests/network/terminal_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -59,22 +60,21 @@ class WineSession : public ::testing::Test {
         std::vector<std::string> argv = {program_path("ostrel-terminal"), "--pty"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         terminal = std::make_unique<Background>(argv);
-        const std::string device = terminal->read_line();
-        ASSERT_FALSE(device.empty()) << "the terminal printed no device";
+        terminal_device = terminal->read_line();
+        ASSERT_FALSE(terminal_device.empty()) << "the terminal printed no device";
         const fs::path link = fs::path(prefix) / "dosdevices" / COM_LINK;
         std::error_code ignored;
         fs::remove(link, ignored);
-        fs::create_symlink(device, link);
+        fs::create_symlink(terminal_device, link);
     }
 
-    // Runs `wine ostrel.exe <arguments> --port COM7 --settings <fresh file>`; the output with
+    // Runs `wine ostrel.exe <arguments> --port <port> --settings <fresh file>`; the output with
     // the console's CR LF as LF.
     Finished run_ostrel(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv = {"/usr/bin/env", "wine",
                                          (fs::path(windows_bin) / "ostrel.exe").string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        argv.insert(argv.end(),
-                    {"--port", COM_PORT, "--settings", windows_path(dir / "OSTREL.INI")});
+        argv.insert(argv.end(), {"--port", port, "--settings", windows_path(dir / "OSTREL.INI")});
         Finished finished = run_program(argv);
         finished.out = without_carriage_returns(finished.out);
         return finished;
@@ -84,6 +84,8 @@ class WineSession : public ::testing::Test {
     std::string prefix;
     TempDir dir;
     std::unique_ptr<Background> terminal;
+    std::string terminal_device;
+    std::string port = COM_PORT;
 };
 
 TEST_F(WineSession, SendsADataFileWithItsFieldFile) {
@@ -139,5 +141,63 @@ TEST_F(WineSession, ReceiveRefusesAHeadingThatNamesADevice) {
     EXPECT_EQ(received.out, "70 : Illegal heading text format.\n");
     EXPECT_TRUE(fs::is_empty(dir / "pc"));
 }
+
+// The same program over Winsock: ser2net on 127.0.0.1 serves the terminal's pseudo-terminal, and
+// ostrel.exe reaches it by URL, both ways, with 0xFF bytes that Telnet escapes.
+class WineThroughTerminalServer : public WineSession,
+                                  public ::testing::WithParamInterface<Accepter> {};
+
+// Binary records with 0xFF, Telnet's escape, where a text may hold it.
+const char* const BINARY_STOCK =
+    "1002\xff\xff"
+    "Bolts M6 x 20   \xff   00250\r\n"
+    "100235Nuts M6             01\xff"
+    "00\r\n";
+
+TEST_P(WineThroughTerminalServer, SendsExactBytes) {
+    dir.write("pc/STOCK.DAT", BINARY_STOCK);
+    start_terminal({"receive", "--dir", dir / "terminal"});
+    const TerminalServer server(dir, GetParam(), terminal_device);
+    port = server.url();
+
+    const Finished sent =
+        run_ostrel({"send", windows_path(dir / "pc/STOCK.DAT"), "--fields", "6,20,5", "--binary"});
+
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(sent.out, "Communication Normal End.\n");
+    EXPECT_EQ(terminal->wait().status, 0);
+    EXPECT_EQ(dir.read("terminal/STOCK.DAT"), BINARY_STOCK);
+}
+
+TEST_P(WineThroughTerminalServer, ReceivesExactBytes) {
+    dir.write("terminal/STOCK.DAT", BINARY_STOCK);
+    start_terminal({"send", dir / "terminal/STOCK.DAT", "--fields", "6,20,5", "--binary"});
+    const TerminalServer server(dir, GetParam(), terminal_device);
+    port = server.url();
+
+    const Finished received = run_ostrel({"receive", windows_path(dir / "pc"), "--binary"});
+
+    EXPECT_EQ(received.status, 0) << received.err;
+    EXPECT_EQ(received.out, "Communication Normal End.\n");
+    EXPECT_EQ(dir.read("pc/STOCK.DAT"), BINARY_STOCK);
+}
+
+TEST_P(WineThroughTerminalServer, RefusedConnectionGivesResult75WithItsCause) {
+    dir.write("pc/STOCK.DAT", STOCK);
+    port = (GetParam() == Accepter::raw ? "socket://127.0.0.1:" : "rfc2217://127.0.0.1:") +
+           std::to_string(free_local_port());
+
+    const Finished sent =
+        run_ostrel({"send", windows_path(dir / "pc/STOCK.DAT"), "--fields", "6,20,5"});
+
+    EXPECT_EQ(sent.status, 75) << sent.err;
+    EXPECT_EQ(sent.out, "75 : Designated Port not available.\n");
+    EXPECT_TRUE(sent.err.starts_with("ostrel: " + port + ": ")) << sent.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepters, WineThroughTerminalServer,
+                         ::testing::Values(Accepter::raw, Accepter::rfc2217), [](const auto& info) {
+                             return info.param == Accepter::raw ? "Socket" : "Rfc2217";
+                         });
 
 }  // namespace
