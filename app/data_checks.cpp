@@ -32,6 +32,28 @@ std::string field_lengths_cause(ResultCode result, const std::string& text) {
     return "field lengths \"" + text + "\": 1 to 16 lengths of 1 to 254, such as 10,5,20";
 }
 
+ResultCode open_to_read(const std::string& path, bool binary, DosFile& file, std::string& cause) {
+    if (file.open(path, DosFile::Mode::read, binary)) {
+        return Er_NOERROR;
+    }
+    cause = "cannot open " + path;
+    return file.last_error() == FileError::access_denied ? Er_PATH : Er_FILENOTFOUND;
+}
+
+ResultCode open_code_page(const std::string& name, std::unique_ptr<CodePage>& code_page,
+                          std::string& cause) {
+    code_page.reset();
+    if (name.empty()) {
+        return Er_NOERROR;
+    }
+    code_page = std::make_unique<CodePage>(name);
+    if (!code_page->valid()) {
+        cause = "no code page " + name + " on this system";
+        return Er_OPTION;
+    }
+    return Er_NOERROR;
+}
+
 std::string cannot_write(const std::string& path) {
     return "cannot write " + path + ": check the folder, its permissions and the free space";
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/result_code.h"
+#include "files/code_page.h"
+#include "files/dos_file.h"
 
 // What the data commands share: the checks of the data file's name and field lengths, and the
 // report of a failure.
@@ -17,6 +20,14 @@ ResultCode name_data_file(const std::string& path, std::string& cause);
 // The cause of field lengths refused: Er_FIELDLEN, Er_FIELDNUM or Er_OPTION for the text,
 // Er_RECLEN for their sum.
 std::string field_lengths_cause(ResultCode result, const std::string& text);
+
+// Opens a file to read: 0, or Er_FILENOTFOUND (Er_PATH when access is denied) with its cause.
+ResultCode open_to_read(const std::string& path, bool binary, DosFile& file, std::string& cause);
+
+// The code page of that name, or none for an empty name: 0, or Er_OPTION when the system knows no
+// such code page.
+ResultCode open_code_page(const std::string& name, std::unique_ptr<CodePage>& code_page,
+                          std::string& cause);
 
 // The cause of a failure to write a file.
 std::string cannot_write(const std::string& path);

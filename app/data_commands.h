@@ -17,13 +17,18 @@
 ResultCode load_data_file(const std::string& path, const std::optional<std::string>& field_text,
                           DataTable& table);
 
+// The encoding of these commands names the terminals' code page, whose bytes are UTF-8 in CSV and
+// JSON; empty, the bytes pass as they are.
+
 // The table as text, whole, for a front end that writes it out itself.
-ResultCode export_text(const DataTable& table, const ExportOptions& options, std::string& text);
+ResultCode export_text(const DataTable& table, const ExportOptions& options,
+                       const std::string& encoding, std::string& text);
 // The table as text in the file at path, which is put in place only once it is whole.
 ResultCode export_file(const DataTable& table, const ExportOptions& options,
-                       const std::string& path);
+                       const std::string& encoding, const std::string& path);
 
 // Makes the data file at output from the CSV file at csv_path, with the field lengths of
 // field_text, and its ".FLD" beside it, ready to send. On failure nothing is written.
 ResultCode import_command(const std::string& csv_path, const std::string& output,
-                          const std::string& field_text, const ImportOptions& options);
+                          const std::string& field_text, const ImportOptions& options,
+                          const std::string& encoding);

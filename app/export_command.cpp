@@ -19,16 +19,6 @@ std::string layout_cause(ResultCode result, const std::optional<std::string>& fi
     return field_lengths_cause(result, field_text.value_or(fld_reader.field_text));
 }
 
-// The file is opened before its field lengths are looked for, so that a missing file is told as
-// such and not by a question for its lengths.
-ResultCode open_data_file(const std::string& path, DosFile& file, std::string& cause) {
-    if (file.open(path, DosFile::Mode::read, settings.binary_file != 0)) {
-        return Er_NOERROR;
-    }
-    cause = "cannot open " + path;
-    return file.last_error() == FileError::access_denied ? Er_PATH : Er_FILENOTFOUND;
-}
-
 ResultCode read_table(const std::string& path, DosFile& file, DataTable& table,
                       std::string& cause) {
     ResultCode result = timer_start();
@@ -56,7 +46,9 @@ ResultCode load_data_file(const std::string& path, const std::optional<std::stri
     DosFile file;
     ResultCode result = name_data_file(path, cause);
     if (result == Er_NOERROR) {
-        result = open_data_file(path, file, cause);
+        // Opened before its field lengths are looked for: a missing file is told as such, not by
+        // a question for its lengths.
+        result = open_to_read(path, settings.binary_file != 0, file, cause);
     }
     if (result != Er_NOERROR) {
         return report_data_failure(result, cause);
@@ -79,18 +71,21 @@ ResultCode load_data_file(const std::string& path, const std::optional<std::stri
     return Er_NOERROR;
 }
 
-ResultCode export_text(const DataTable& table, const ExportOptions& options, std::string& text) {
+ResultCode export_text(const DataTable& table, const ExportOptions& options,
+                       const std::string& encoding, std::string& text) {
     std::string cause;
-    if (const ResultCode result = table_text(table, options, text, cause)) {
-        return report_data_failure(result, cause);
+    std::unique_ptr<CodePage> code_page;
+    ResultCode result = open_code_page(encoding, code_page, cause);
+    if (result == Er_NOERROR) {
+        result = table_text(table, options, code_page.get(), text, cause);
     }
-    return Er_NOERROR;
+    return result == Er_NOERROR ? result : report_data_failure(result, cause);
 }
 
 ResultCode export_file(const DataTable& table, const ExportOptions& options,
-                       const std::string& path) {
+                       const std::string& encoding, const std::string& path) {
     std::string text;
-    if (const ResultCode result = export_text(table, options, text)) {
+    if (const ResultCode result = export_text(table, options, encoding, text)) {
         return result;
     }
     ReceivedFile file;

@@ -7,16 +7,20 @@
 namespace {
 
 // The whole file as its bytes.
-ResultCode read_csv(const std::string& path, std::string& text) {
+ResultCode read_csv(const std::string& path, std::string& text, std::string& cause) {
     DosFile file;
-    if (!file.open(path, DosFile::Mode::read, true)) {
-        return file.last_error() == FileError::access_denied ? Er_PATH : Er_FILENOTFOUND;
+    if (const ResultCode result = open_to_read(path, true, file, cause)) {
+        return result;
     }
     text.clear();
     for (int c; (c = file.getc()) != EOF;) {
         text += static_cast<char>(c);
     }
-    return file.error() ? Er_PATH : Er_NOERROR;
+    if (file.error()) {
+        cause = "cannot read " + path;
+        return Er_PATH;
+    }
+    return Er_NOERROR;
 }
 
 // The name and the field lengths of the file to make: a data file that a send takes as it is.
@@ -38,21 +42,28 @@ ResultCode prepare_output(const std::string& output, const std::string& field_te
 }  // namespace
 
 ResultCode import_command(const std::string& csv_path, const std::string& output,
-                          const std::string& field_text, const ImportOptions& options) {
+                          const std::string& field_text, const ImportOptions& options,
+                          const std::string& encoding) {
     reset_command_state();
     std::string cause;
-    if (const ResultCode result = prepare_output(output, field_text, cause)) {
-        return report_data_failure(result, cause);
+    std::unique_ptr<CodePage> code_page;
+    ResultCode result = prepare_output(output, field_text, cause);
+    if (result == Er_NOERROR) {
+        result = open_code_page(encoding, code_page, cause);
     }
     std::string csv;
-    if (const ResultCode result = read_csv(csv_path, csv)) {
-        return report_data_failure(result, "cannot read " + csv_path);
+    if (result == Er_NOERROR) {
+        result = read_csv(csv_path, csv, cause);
+    }
+    if (result != Er_NOERROR) {
+        return report_data_failure(result, cause);
     }
     std::vector<std::string> records;
-    if (const ResultCode result = records_of_csv(csv, transfer.layout, options, records, cause)) {
+    result = records_of_csv(csv, transfer.layout, options, code_page.get(), records, cause);
+    if (result != Er_NOERROR) {
         return report_data_failure(result, csv_path + " " + cause);
     }
-    if (const ResultCode result = store_records(records)) {
+    if ((result = store_records(records)) != Er_NOERROR) {
         return report_data_failure(result, cannot_write(output));
     }
     return Er_NOERROR;

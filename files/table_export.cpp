@@ -1,9 +1,7 @@
 #include "table_export.h"
 
-#include <memory>
 #include <string_view>
 
-#include "code_page.h"
 #include "csv.h"
 #include "json_lines.h"
 
@@ -41,22 +39,14 @@ ResultCode record_values(const DataTable& table, std::size_t record, const Expor
 
 }  // namespace
 
-ResultCode table_text(const DataTable& table, const ExportOptions& options, std::string& text,
-                      std::string& cause) {
+ResultCode table_text(const DataTable& table, const ExportOptions& options,
+                      const CodePage* code_page, std::string& text, std::string& cause) {
     const int count = table.layout.field_count;
     const std::vector<std::string> names =
         options.names.empty() ? default_field_names(count) : options.names;
     if (names.size() != static_cast<std::size_t>(count)) {
         cause = std::to_string(names.size()) + " names for " + std::to_string(count) + " fields";
         return Er_FIELDNUM;
-    }
-    std::unique_ptr<CodePage> code_page;
-    if (!options.encoding.empty()) {
-        code_page = std::make_unique<CodePage>(options.encoding);
-        if (!code_page->valid()) {
-            cause = "no code page " + options.encoding + " on this system";
-            return Er_OPTION;
-        }
     }
 
     text.clear();
@@ -65,8 +55,7 @@ ResultCode table_text(const DataTable& table, const ExportOptions& options, std:
     }
     RecordValues record;
     for (std::size_t i = 0; i < table.records.size(); ++i) {
-        if (const ResultCode result =
-                record_values(table, i, options, code_page.get(), record, cause)) {
+        if (const ResultCode result = record_values(table, i, options, code_page, record, cause)) {
             text.clear();
             return result;
         }

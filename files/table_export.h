@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/result_code.h"
+#include "code_page.h"
 #include "data_table.h"
 
 enum class ExportFormat { csv, json_lines };
@@ -13,11 +14,10 @@ struct ExportOptions {
     std::vector<std::string> names;  // one per field; empty: Field1..FieldN
     bool trim = true;                // trailing blanks of every value left out
     bool header = true;              // CSV: a first row of the names
-    std::string encoding;            // the terminals' code page; empty: the bytes as stored
 };
 
-// The whole table as CSV (CR LF line ends) or JSON Lines. 0, Er_FIELDNUM (the names do not match
-// the fields), Er_OPTION (the system knows no such code page) or Er_PARAM (a byte the code page
-// has no character for); cause then says which.
-ResultCode table_text(const DataTable& table, const ExportOptions& options, std::string& text,
-                      std::string& cause);
+// The whole table as CSV (CR LF line ends) or JSON Lines, its values converted from the code page
+// to UTF-8 when one is given. 0, Er_FIELDNUM (the names do not match the fields) or Er_PARAM (a
+// byte the code page has no character for); cause then says which.
+ResultCode table_text(const DataTable& table, const ExportOptions& options,
+                      const CodePage* code_page, std::string& text, std::string& cause);

@@ -1,8 +1,5 @@
 #include "table_import.h"
 
-#include <memory>
-
-#include "code_page.h"
 #include "csv.h"
 #include "received_description.h"
 #include "received_file.h"
@@ -42,6 +39,12 @@ ResultCode record_of_row(const CsvRow& row, const FieldLayout& layout, const Cod
             }
             value = converted;
         }
+        // Read back in text mode, a line feed would end the record and 0x1A the whole file.
+        if (settings.binary_file == 0 && value.find_first_of("\n\x1A") != std::string_view::npos) {
+            cause = at(row.line, i + 1) +
+                    "a line feed or a byte 0x1A, which only binary mode keeps in a record";
+            return Er_PARAM;
+        }
         if (value.size() > layout.field_len[i]) {
             cause = at(row.line, i + 1) + "a value of " + std::to_string(value.size()) +
                     " bytes does not fit its field of " + std::to_string(layout.field_len[i]);
@@ -56,20 +59,12 @@ ResultCode record_of_row(const CsvRow& row, const FieldLayout& layout, const Cod
 }  // namespace
 
 ResultCode records_of_csv(std::string_view csv, const FieldLayout& layout,
-                          const ImportOptions& options, std::vector<std::string>& records,
-                          std::string& cause) {
+                          const ImportOptions& options, const CodePage* code_page,
+                          std::vector<std::string>& records, std::string& cause) {
     records.clear();
-    std::unique_ptr<CodePage> code_page;
-    if (!options.encoding.empty()) {
-        code_page = std::make_unique<CodePage>(options.encoding);
-        if (!code_page->valid()) {
-            cause = "no code page " + options.encoding + " on this system";
-            return Er_OPTION;
-        }
-        // Spreadsheets begin their UTF-8 text with the byte order mark.
-        if (csv.starts_with(UTF8_MARK)) {
-            csv.remove_prefix(UTF8_MARK.size());
-        }
+    // Spreadsheets begin their UTF-8 text with the byte order mark.
+    if (code_page != nullptr && csv.starts_with(UTF8_MARK)) {
+        csv.remove_prefix(UTF8_MARK.size());
     }
     CsvReader reader(csv);
     CsvRow row;
@@ -93,7 +88,7 @@ ResultCode records_of_csv(std::string_view csv, const FieldLayout& layout,
                     std::to_string(MAX_RECORDS) + " records";
             return Er_RECORDS;
         }
-        if (const ResultCode result = record_of_row(row, layout, code_page.get(), record, cause)) {
+        if (const ResultCode result = record_of_row(row, layout, code_page, record, cause)) {
             return result;
         }
         records.push_back(record);

@@ -84,12 +84,12 @@ ResultCode run_export(const ExportCommand& options) {
         return result;
     }
     const ExportOptions how{options.format == "json" ? ExportFormat::json_lines : ExportFormat::csv,
-                            options.names, options.trim, options.header, options.encoding};
+                            options.names, options.trim, options.header};
     if (!options.output.empty() && options.output != "-") {
-        return export_file(table, how, options.output);
+        return export_file(table, how, options.encoding, options.output);
     }
     std::string text;
-    if (const ResultCode result = export_text(table, how, text)) {
+    if (const ResultCode result = export_text(table, how, options.encoding, text)) {
         return result;
     }
     return write_standard_output(text) ? Er_NOERROR : Er_PATH;
@@ -135,8 +135,8 @@ void add_data_commands(CLI::App& app, int& status) {
     add_file_options(*importing, in->mode, in->names, in->encoding);
     importing->callback([in, &status] {
         status = run_with_data_console(in->mode, [&] {
-            return import_command(in->csv, in->output, in->fields,
-                                  {in->names, in->header, in->encoding});
+            return import_command(in->csv, in->output, in->fields, {in->names, in->header},
+                                  in->encoding);
         });
     });
 }

@@ -15,7 +15,8 @@ struct TableView {
     std::vector<int> widths;  // in characters: the lengths of the fields
     std::size_t rows = 0;
     std::function<std::string(std::size_t row, int column)> cell;
-    std::function<void()> export_csv;  // what the Export button does
+    // What the Export button does; the dialog that shows the table owns what it opens.
+    std::function<void(Window dialog)> export_csv;
 };
 
 inline constexpr const char* TABLE_EXPORT_BUTTON = "&Export...";

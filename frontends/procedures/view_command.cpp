@@ -10,8 +10,9 @@ namespace {
 
 // The Save dialog for the table's CSV: a record of its own, since its filters are not those that
 // the Send and Receive dialogs share.
-void export_table(const DataTable& table, const std::string& data_path) {
+void export_table(Window owner, const DataTable& table, const std::string& data_path) {
     FileDialogRecord record = desktop.file_dialog;
+    record.owner = owner;
     std::string file = csv_name_beside(data_path);
     std::string title;
     record.file = &file;
@@ -20,7 +21,8 @@ void export_table(const DataTable& table, const std::string& data_path) {
     record.filter_index = 1;
     record.title = "Export File";
     record.flags = SAVE_FILE_FLAGS | OFN_OVERWRITEPROMPT;
-    if (!get_save_file_name(record) || export_file(table, ExportOptions{}, file) != Er_NOERROR) {
+    if (!get_save_file_name(record) ||
+        export_file(table, ExportOptions{}, "", file) != Er_NOERROR) {
         return;
     }
     const std::size_t count = table.records.size();
@@ -51,7 +53,7 @@ void view_menu_command() {
     view.cell = [&table](std::size_t row, int column) {
         return std::string(without_trailing_blanks(table.field(row, column)));
     };
-    view.export_csv = [&table, &path] { export_table(table, path); };
+    view.export_csv = [&table, &path](Window dialog) { export_table(dialog, table, path); };
     show_table(desktop.main_window, view);
 }
 

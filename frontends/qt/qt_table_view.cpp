@@ -60,6 +60,11 @@ int column_width(const QTableView& table, int characters) {
            metrics.averageCharWidth();
 }
 
+// The dialog is a window only to own the Save dialog of its Export button; it takes no messages.
+ProcResult no_messages(Window, Message, WParam, LParam) {
+    return 0;
+}
+
 }  // namespace
 
 void show_table(Window owner, const TableView& view) {
@@ -88,7 +93,9 @@ void show_table(Window owner, const TableView& view) {
     QPushButton* close_button =
         buttons->addButton(text_of(TABLE_CLOSE_BUTTON), QDialogButtonBox::RejectRole);
     close_button->setObjectName("close");
-    QObject::connect(export_button, &QPushButton::clicked, &dialog, [&view] { view.export_csv(); });
+    const Window handle = register_window(&dialog, &dialog, no_messages);
+    QObject::connect(export_button, &QPushButton::clicked, &dialog,
+                     [&view, handle] { view.export_csv(handle); });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(&dialog);
@@ -104,4 +111,5 @@ void show_table(Window owner, const TableView& view) {
         std::min(dialog.sizeHint().height() + 12 * table->verticalHeader()->defaultSectionSize(),
                  screen.height() * 3 / 4));
     dialog.exec();
+    unregister_window(handle);
 }
