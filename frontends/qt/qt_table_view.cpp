@@ -17,6 +17,10 @@
 
 namespace {
 
+constexpr int MIN_ROWS_SHOWN = 5;
+constexpr int MAX_ROWS_SHOWN = 20;
+constexpr int ROW_PADDING = 6;  // pixels above and below a row's text together
+
 QString text_of(const std::string& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -80,6 +84,8 @@ void show_table(Window owner, const TableView& view) {
     table->setModel(&model);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->verticalHeader()->setDefaultSectionSize(QFontMetrics(table->font()).height() +
+                                                   ROW_PADDING);
     int width = table->verticalHeader()->sizeHint().width();
     for (int column = 0; column < static_cast<int>(view.widths.size()); ++column) {
         table->setColumnWidth(column, column_width(*table, view.widths[column]));
@@ -102,14 +108,19 @@ void show_table(Window owner, const TableView& view) {
     layout->addWidget(table);
     layout->addWidget(buttons);
 
-    // As wide as the records, within the screen.
+    // As wide as the records and as high as a few of them, within the screen.
     const QRect screen = dialog.screen()->availableGeometry();
-    const int frame = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width() +
-                      layout->contentsMargins().left() + layout->contentsMargins().right();
-    dialog.resize(
-        std::min(width + frame, screen.width() * 9 / 10),
-        std::min(dialog.sizeHint().height() + 12 * table->verticalHeader()->defaultSectionSize(),
-                 screen.height() * 3 / 4));
+    const QMargins margins = layout->contentsMargins();
+    const int frame = 2 * table->frameWidth();
+    const int rows = std::clamp(static_cast<int>(view.rows), MIN_ROWS_SHOWN, MAX_ROWS_SHOWN);
+    const int height = table->horizontalHeader()->sizeHint().height() +
+                       rows * table->verticalHeader()->defaultSectionSize() + frame +
+                       table->horizontalScrollBar()->sizeHint().height() + layout->spacing() +
+                       buttons->sizeHint().height() + margins.top() + margins.bottom();
+    width +=
+        frame + table->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
+    dialog.resize(std::min(width, screen.width() * 9 / 10),
+                  std::min(height, screen.height() * 3 / 4));
     dialog.exec();
     unregister_window(handle);
 }

@@ -23,6 +23,8 @@ constexpr short BUTTON_WIDTH = 55;
 constexpr short BUTTON_HEIGHT = 15;
 constexpr int MARGIN = 8;
 constexpr int NUMBER_CHARACTERS = 6;  // the first column: the record's number
+// Room for the margins of a cell and of its heading, which the list draws in its own font too.
+constexpr int CELL_MARGIN_CHARACTERS = 3;
 
 // A dialog template in memory, in the layout DialogBoxIndirectParam reads: the header, then each
 // control, every one on a DWORD boundary, with its class and text in UTF-16.
@@ -123,11 +125,10 @@ void fill_list(HWND dialog, const TableView& view) {
     SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     const int char_width = character_width(list, font);
-    // The list's own margins in a cell: a character on each side.
-    add_column(list, 0, "", (NUMBER_CHARACTERS + 2) * char_width);
+    add_column(list, 0, "", (NUMBER_CHARACTERS + CELL_MARGIN_CHARACTERS) * char_width);
     for (std::size_t i = 0; i < view.headings.size(); ++i) {
         add_column(list, static_cast<int>(i + 1), view.headings[i],
-                   (view.widths[i] + 2) * char_width);
+                   (view.widths[i] + CELL_MARGIN_CHARACTERS) * char_width);
     }
     SendMessageA(list, LVM_SETITEMCOUNT, view.rows, 0);
 }
