@@ -7,8 +7,8 @@
 #include "files/code_page.h"
 #include "files/dos_file.h"
 
-// What the data commands share: the checks of the data file's name and field lengths, and the
-// report of a failure.
+// What the data commands share: the checks of a data file's name and field lengths, the opening of
+// files and code pages, and the report of a failure with its cause.
 
 // The result line of a failure, and the line that tells its cause.
 ResultCode report_data_failure(ResultCode code, const std::string& cause);

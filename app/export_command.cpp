@@ -1,7 +1,6 @@
 #include "data_checks.h"
 #include "data_commands.h"
 #include "files/fld_reader.h"
-#include "files/names.h"
 #include "files/received_file.h"
 #include "files/records.h"
 #include "serial/timer.h"

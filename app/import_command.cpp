@@ -1,7 +1,6 @@
 #include "data_checks.h"
 #include "data_commands.h"
 #include "files/fld_reader.h"
-#include "files/names.h"
 #include "transfer_command.h"
 
 namespace {
@@ -47,7 +46,11 @@ ResultCode import_command(const std::string& csv_path, const std::string& output
     reset_command_state();
     std::string cause;
     std::unique_ptr<CodePage> code_page;
+    std::vector<std::string> names;
     ResultCode result = prepare_output(output, field_text, cause);
+    if (result == Er_NOERROR) {
+        result = field_names(options.names, transfer.layout.field_count, names, cause);
+    }
     if (result == Er_NOERROR) {
         result = open_code_page(encoding, code_page, cause);
     }

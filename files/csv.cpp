@@ -2,6 +2,10 @@
 
 namespace {
 
+constexpr const char* TEXT_AFTER_QUOTE =
+    "a quoted value must be followed by a comma or the end of its line";
+constexpr const char* QUOTE_NOT_CLOSED = "the quoted value is not closed";
+
 bool needs_quotes(std::string_view value) {
     return value.find_first_of(",\"\r\n") != std::string_view::npos;
 }
@@ -51,9 +55,7 @@ bool CsvReader::next(CsvRow& row) {
             return true;
         }
         if (text_[pos_] != ',') {
-            fault_ = CsvFault{line_, column,
-                              "a quoted value must be followed by a comma or the "
-                              "end of its line"};
+            fault_ = CsvFault{line_, column, TEXT_AFTER_QUOTE};
             return false;
         }
         ++pos_;
@@ -79,7 +81,7 @@ bool CsvReader::quoted_value(std::string& value, int column) {
         }
         value += c;
     }
-    fault_ = CsvFault{opened_at, column, "the quoted value is not closed"};
+    fault_ = CsvFault{opened_at, column, QUOTE_NOT_CLOSED};
     return false;
 }
 

@@ -23,6 +23,16 @@ std::vector<std::string> default_field_names(int count) {
     return names;
 }
 
+ResultCode field_names(const std::vector<std::string>& given, int count,
+                       std::vector<std::string>& names, std::string& cause) {
+    if (!given.empty() && given.size() != static_cast<std::size_t>(count)) {
+        cause = std::to_string(given.size()) + " names for " + std::to_string(count) + " fields";
+        return Er_FIELDNUM;
+    }
+    names = given.empty() ? default_field_names(count) : given;
+    return Er_NOERROR;
+}
+
 ResultCode read_data_table(DosFile& file, DataTable& table) {
     table.layout = transfer.layout;
     table.records.clear();

@@ -24,6 +24,10 @@ std::string_view without_trailing_blanks(std::string_view value);
 
 // Field1..FieldN: the names of the fields when none are given.
 std::vector<std::string> default_field_names(int count);
+// The names given, one per field, or the default ones when none are: 0, or Er_FIELDNUM with its
+// cause when their number is not that of the fields.
+ResultCode field_names(const std::vector<std::string>& given, int count,
+                       std::vector<std::string>& names, std::string& cause);
 
 // Reads every record of the file of transfer.layout, opened in the mode of the settings, exactly
 // as the send counts and reads them. 0, Er_PATH (unreadable, or the count aborted), Er_RECORDS

@@ -41,12 +41,10 @@ ResultCode record_values(const DataTable& table, std::size_t record, const Expor
 
 ResultCode table_text(const DataTable& table, const ExportOptions& options,
                       const CodePage* code_page, std::string& text, std::string& cause) {
-    const int count = table.layout.field_count;
-    const std::vector<std::string> names =
-        options.names.empty() ? default_field_names(count) : options.names;
-    if (names.size() != static_cast<std::size_t>(count)) {
-        cause = std::to_string(names.size()) + " names for " + std::to_string(count) + " fields";
-        return Er_FIELDNUM;
+    std::vector<std::string> names;
+    if (const ResultCode result =
+            field_names(options.names, table.layout.field_count, names, cause)) {
+        return result;
     }
 
     text.clear();

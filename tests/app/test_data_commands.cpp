@@ -155,12 +155,14 @@ TEST_F(DataCommandTest, ImportRefusesWhatASendCouldNotTake) {
          "the field lengths and their number add up to more than 255"},
         {dir / "ITEMS.DAT", "6,20,5", "NO-SUCH-PAGE", Er_OPTION,
          "no code page NO-SUCH-PAGE on this system"},
+        {dir / "ITEMS.DAT", "6,20", "", Er_FIELDNUM, "3 names for 2 fields"},
     };
     const auto before = dir.snapshot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output + " " + c.fields);
         front.log.clear();
-        EXPECT_EQ(import_command(csv, c.output, c.fields, {}, c.encoding), c.result);
+        EXPECT_EQ(import_command(csv, c.output, c.fields, {{"ITEM", "TEXT", "QTY"}}, c.encoding),
+                  c.result);
         ASSERT_EQ(front.log.size(), 2U);
         EXPECT_EQ(front.log[1], c.cause);
         EXPECT_EQ(dir.snapshot(), before);
