@@ -58,7 +58,8 @@ void view_menu_command() {
 }
 
 std::string csv_name_beside(const std::string& path) {
-    const std::size_t name_start = path.find_last_of("/\\:") + 1;
+    const std::size_t separator = path.find_last_of("/\\:");
+    const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
     const std::size_t dot = path.rfind('.');
     const std::size_t base_end = dot == std::string::npos || dot < name_start ? path.size() : dot;
     return path.substr(0, base_end) + ".CSV";
