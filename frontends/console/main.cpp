@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include "data_commands.h"
 #include "demo_command.h"
 #include "info_commands.h"
 #include "transfer_commands.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int status = 0;
     add_transfer_commands(app, status);
+    add_data_commands(app, status);
     add_info_commands(app, status);
     add_demo_command(app, status);
     try {

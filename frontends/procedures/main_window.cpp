@@ -10,6 +10,7 @@
 #include "run_ports.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
+#include "view_command.h"
 #include "window_frontend.h"
 
 namespace {
@@ -75,6 +76,9 @@ void on_command(Window window, int id) {
             break;
         case CMD_RECEIVE:
             receive_menu_command();
+            break;
+        case CMD_VIEW:
+            view_menu_command();
             break;
         case CMD_EXIT:
             send_message(window, WM_CLOSE, 0, 0);

@@ -58,6 +58,7 @@ inline constexpr std::uint32_t MB_ICONSTOP = 0x0010;
 
 inline constexpr std::uint32_t DT_CENTER = 0x0001;
 
+inline constexpr std::uint32_t OFN_OVERWRITEPROMPT = 0x0002;
 inline constexpr std::uint32_t OFN_HIDEREADONLY = 0x0004;
 inline constexpr std::uint32_t OFN_PATHMUSTEXIST = 0x0800;
 inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x1000;

@@ -98,6 +98,21 @@ def fld_reader():
         write("fld_reader", "fld%02d" % i, bytes([data_file, len(text)]) + text + fld)
 
 
+def csv_import():
+    header, binary, code_page = 0x01, 0x02, 0x04
+    seeds = [
+        (header, [6, 20, 5], b"ITEM,TEXT,QTY\r\n100234,Bolts M6 x 20,00250\r\n100235,Nuts,01200\r\n"),
+        (0, [10], b"\"a,b\"\r\n\"say \"\"hi\"\"\"\r\n\"\"\r\n"),
+        (binary, [6, 6], b"\"a\r\nb\",\"c\nd\"\r\nx,y"),
+        (header | code_page, [8], b"\xef\xbb\xbfNAME\nM\xc3\xbcller\n\xc2\xbd Zoll\n"),
+        (header, [3, 3], b"a,b\r\n1,\"open\r\n"),
+        (0, [254], b"x" * 254 + b"\n" + b"y" * 255 + b"\n"),
+    ]
+    for i, (options, lengths, text) in enumerate(seeds):
+        layout = bytes([len(lengths) - 1] + [n - 1 for n in lengths])
+        write("csv_import", "csv%02d" % i, bytes([options]) + layout + text)
+
+
 def heading_check():
     placeholder, bcc_made_right = 0x0F, 0x80
 
@@ -182,6 +197,7 @@ if __name__ == "__main__":
     com_param()
     profile()
     fld_reader()
+    csv_import()
     heading_check()
     data_check()
     receive()

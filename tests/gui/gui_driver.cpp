@@ -83,15 +83,14 @@ std::vector<std::string> GuiDriver::log_lines() const {
     return lines;
 }
 
-void when_shown(const char* template_name, std::function<void(TemplateDialog&)> act,
-                int within_ms) {
+void when_dialog_shown(const char* object_name, std::function<void(QDialog&)> act, int within_ms) {
     auto* timer = new QTimer(qApp);
     auto waited = std::make_shared<int>(0);
     constexpr int interval_ms = 10;
-    const QString name = template_name;
+    const QString name = object_name;
     QObject::connect(timer, &QTimer::timeout, [timer, waited, name, act, within_ms] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = dynamic_cast<TemplateDialog*>(top);
+            auto* dialog = qobject_cast<QDialog*>(top);
             if (dialog != nullptr && dialog->objectName() == name && dialog->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
@@ -106,6 +105,13 @@ void when_shown(const char* template_name, std::function<void(TemplateDialog&)> 
         }
     });
     timer->start(interval_ms);
+}
+
+void when_shown(const char* template_name, std::function<void(TemplateDialog&)> act,
+                int within_ms) {
+    when_dialog_shown(
+        template_name, [act](QDialog& dialog) { act(dynamic_cast<TemplateDialog&>(dialog)); },
+        within_ms);
 }
 
 QWidget* control(TemplateDialog& dialog, int id) {

@@ -230,6 +230,21 @@ bool get_save_file_name(FileDialogRecord& record_) {
     return answer_file_dialog(fake.save_answers, record_);
 }
 
+void show_table(Window owner, const TableView& view) {
+    record("show_table", owner, view.caption);
+    FakePlatform::ShownTable shown{view.caption, view.headings, view.widths, {}};
+    for (std::size_t row = 0; row < view.rows; ++row) {
+        std::vector<std::string>& cells = shown.cells.emplace_back();
+        for (int column = 0; column < static_cast<int>(view.headings.size()); ++column) {
+            cells.push_back(view.cell(row, column));
+        }
+    }
+    fake.tables_shown.push_back(std::move(shown));
+    if (fake.table_script) {
+        fake.table_script(view);
+    }
+}
+
 TextMetrics get_text_metrics(Window window) {
     record("get_text_metrics", window);
     return fake.metrics;

@@ -138,7 +138,8 @@ TEST_F(MainWindowTest, MenuCommandsOpenTheirDialogsAndOthersDoNothing) {
         {CMD_ABOUT, {"dialog_box(AboutDlg,1)"}},
         {CMD_PORTS, {"dialog_box(PortsDlg,1)"}},
         {CMD_BEEP, {"message_beep(0)"}},
-        {106, {}},
+        {CMD_VIEW, {"get_open_file_name(View File)"}},
+        {110, {}},
         {CMD_ABOUT + 100, {}},
     };
     create_main_window();

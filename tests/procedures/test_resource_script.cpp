@@ -48,7 +48,8 @@ TEST_F(ProgramScript, MenuCarriesTheCommandsOfTheMainWindow) {
     EXPECT_EQ(menu->popups[0].caption, "&File");
     EXPECT_THAT(captions(menu->popups[0]), ElementsAre("&Send... " + std::to_string(CMD_SEND),
                                                        "&Receive... " + std::to_string(CMD_RECEIVE),
-                                                       "-", "E&xit " + std::to_string(CMD_EXIT)));
+                                                       "&View... " + std::to_string(CMD_VIEW), "-",
+                                                       "E&xit " + std::to_string(CMD_EXIT)));
     EXPECT_EQ(menu->popups[1].caption, "&Options");
     EXPECT_THAT(captions(menu->popups[1]),
                 ElementsAre("&Settings... " + std::to_string(CMD_SETTINGS),

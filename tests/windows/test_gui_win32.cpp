@@ -3,6 +3,7 @@
 // read and pressed through their controls, and closed in the ways a user closes it.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -316,11 +317,9 @@ TEST_F(GuiProgram, EachMenuCommandOpensItsDialog) {
         const char* caption;
     };
     const Command commands[] = {
-        {'F', 'S', "Send File"},
-        {'F', 'R', "Receive File"},
-        {'O', 'S', "Settings for Communications"},
-        {'O', 'P', "Serial Ports"},
-        {'H', 'A', "About Ostrel"},
+        {'F', 'S', "Send File"},    {'F', 'R', "Receive File"},
+        {'F', 'V', "View File"},    {'O', 'S', "Settings for Communications"},
+        {'O', 'P', "Serial Ports"}, {'H', 'A', "About Ostrel"},
     };
     start("");
     for (const Command& command : commands) {
@@ -395,6 +394,84 @@ TEST_F(GuiProgram, ReceiveTakesThePlaceholderAndGivesTheWindowBack) {
 
     ASSERT_TRUE(usable());
     EXPECT_EQ(window_text(main), "Ostrel");
+    menu(main, 'F', 'X');
+    EXPECT_EQ(exit_code(), 0);
+}
+
+// The text of a list view's cell in another process: the list writes it into memory of that
+// process, which is lent for the question.
+std::string list_cell(HWND list, int row, int column) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(list, &owner);
+    const HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, owner);
+    if (process == nullptr) {
+        return "(no access)";
+    }
+    constexpr int TEXT_SIZE = 256;
+    auto* lent = static_cast<char*>(
+        VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + TEXT_SIZE, MEM_COMMIT, PAGE_READWRITE));
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = lent + sizeof(LVITEMA);
+    item.cchTextMax = TEXT_SIZE;
+    WriteProcessMemory(process, lent, &item, sizeof item, nullptr);
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(lent));
+    char text[TEXT_SIZE] = {};
+    ReadProcessMemory(process, lent + sizeof(LVITEMA), text, TEXT_SIZE - 1, nullptr);
+    VirtualFreeEx(process, lent, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return text;
+}
+
+// File > View: the records in a list, the record's number first and then a column per field as
+// wide as the field is long; its Export button writes the CSV file that the Save dialog names.
+TEST_F(GuiProgram, ViewShowsTheRecordsAndExportsThem) {
+    dir.write("STOCK.DAT",
+              "100234Bolts M6 x 20       00250\r\n"
+              "100235Nuts M6             01200\r\n"
+              "100317Washers, 6.4 mm     00875\r\n");
+    dir.write("STOCK.FLD", "file STOCK.DAT\r\nfields 6 20 5\r\n");
+    start("");
+
+    menu(main, 'F', 'V');
+    const HWND open = dialog("View File");
+    ASSERT_NE(open, nullptr);
+    SetDlgItemTextA(open, FILE_NAME, (dir / "STOCK.DAT").c_str());
+    type(open, {{VK_RETURN}});
+    const HWND table = dialog("STOCK.DAT");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(GetWindow(table, GW_OWNER), main);
+    const HWND list = FindWindowExA(table, nullptr, WC_LISTVIEWA, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    const auto header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 4);
+    auto width = [list](int column) {
+        return static_cast<long>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+    };
+    EXPECT_GT(width(3), 0);
+    EXPECT_EQ(width(2) - width(1), 14 * (width(1) - width(3)));
+    EXPECT_EQ(list_cell(list, 2, 0), "3");
+    EXPECT_EQ(list_cell(list, 2, 2), "Washers, 6.4 mm");
+
+    // Posted: the button's command runs the Save dialog, and a sent click would wait for it.
+    PostMessageA(table, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(table, 101)));
+    const HWND save = dialog("Export File");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(GetWindow(save, GW_OWNER), table);
+    EXPECT_EQ(item_text(save, FILE_NAME), "STOCK.CSV");
+    SetDlgItemTextA(save, FILE_NAME, (dir / "OUT.CSV").c_str());
+    type(save, {{VK_RETURN}});
+    ASSERT_TRUE(closes(save));
+    type(table, {{VK_ESCAPE}});
+    ASSERT_TRUE(closes(table));
+    ASSERT_TRUE(usable());
+
+    EXPECT_EQ(dir.read("OUT.CSV"),
+              "Field1,Field2,Field3\r\n100234,Bolts M6 x 20,00250\r\n100235,Nuts M6,01200\r\n"
+              "100317,\"Washers, 6.4 mm\",00875\r\n");
     menu(main, 'F', 'X');
     EXPECT_EQ(exit_code(), 0);
 }

@@ -70,14 +70,20 @@ class WineSession : public ::testing::Test {
 
     // Runs `wine ostrel.exe <arguments> --port <port> --settings <fresh file>`; the output with
     // the console's CR LF as LF.
-    Finished run_ostrel(const std::vector<std::string>& arguments) {
+    Finished run_ostrel(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--port", port});
+        Finished finished = run_windows(arguments);
+        finished.out = without_carriage_returns(finished.out);
+        return finished;
+    }
+
+    // `wine ostrel.exe <arguments> --settings <fresh file>`, its output as it wrote it.
+    Finished run_windows(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv = {"/usr/bin/env", "wine",
                                          (fs::path(windows_bin) / "ostrel.exe").string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        argv.insert(argv.end(), {"--port", port, "--settings", windows_path(dir / "OSTREL.INI")});
-        Finished finished = run_program(argv);
-        finished.out = without_carriage_returns(finished.out);
-        return finished;
+        argv.insert(argv.end(), {"--settings", windows_path(dir / "OSTREL.INI")});
+        return run_program(argv);
     }
 
     std::string windows_bin;
@@ -128,6 +134,33 @@ TEST_F(WineSession, ReceivesADataFileUnderItsOwnNameWithItsDescription) {
     const std::string description = dir.read("pc/STOCK.FLD");
     EXPECT_NE(description.find("file\tSTOCK.DAT\r\n"), std::string::npos) << description;
     EXPECT_NE(description.find("fields\t6 20 5\r\n"), std::string::npos) << description;
+}
+
+// A received file exported and imported again is the same file: the CSV keeps its CR LF on
+// standard output, and the code page goes both ways through the system's tables.
+TEST_F(WineSession, ExportedAndImportedIsTheReceivedFile) {
+    const std::string items =
+        "100234M\x81ller, 6 mm        00250\r\n"
+        "100235Nuts \"hex\" M6       01200\r\n";
+    dir.write("terminal/ITEMS.DAT", items);
+    start_terminal({"send", dir / "terminal/ITEMS.DAT", "--fields", "6,20,5"});
+    ASSERT_EQ(run_ostrel({"receive", windows_path(dir / "pc")}).status, 0);
+
+    const Finished exported =
+        run_windows({"export", windows_path(dir / "pc/ITEMS.DAT"), "--encoding", "CP437"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out,
+              "Field1,Field2,Field3\r\n100234,\"M\xc3\xbcller, 6 mm\",00250\r\n"
+              "100235,\"Nuts \"\"hex\"\" M6\",01200\r\n");
+    dir.write("ITEMS.CSV", exported.out);
+    fs::create_directory(dir / "back");
+    const Finished imported = run_windows({"import", windows_path(dir / "ITEMS.CSV"), "-o",
+                                           windows_path(dir / "back/ITEMS.DAT"), "--fields",
+                                           "6,20,5", "--encoding", "CP437"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(dir.read("back/ITEMS.DAT"), items);
+    EXPECT_NE(dir.read("back/ITEMS.FLD").find("records\t2\r\nfields\t6 20 5\r\n"),
+              std::string::npos);
 }
 
 // On Windows a file named CON is the console: the heading's name is refused, nothing written.
