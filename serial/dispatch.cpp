@@ -7,6 +7,13 @@
 namespace {
 
 void dispatch(bool may_block) {
+    if (com_gone()) {
+        // A device that went away answers nothing any more: the wait in progress ends at once,
+        // as its time-out would have, so that every state gives up with its own result.
+        frontend().pump(0, -1);
+        TIMERPROC();
+        return;
+    }
     Millis wait = 0;
     if (may_block) {
         wait = timer_due_in();

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/cause.h"
+#include "base/frontend.h"
 #include "settings/com_param.h"
 #include "settings/settings.h"
 
@@ -27,6 +29,15 @@ bool is_open() {
     return port.com_id >= 0;
 }
 
+void note_port_error(const PortError& error) {
+    std::string hint = error.hint;
+    if (hint.empty() &&
+        (error.fault == PortFault::missing || error.fault == PortFault::not_a_port)) {
+        hint = "see " + std::string(frontend().port_list());
+    }
+    note_cause(port.device, error.cause, hint);
+}
+
 }  // namespace
 
 void set_port_backend(PortBackend* backend) {
@@ -42,7 +53,11 @@ ResultCode com_open() {
     if (index < 0 || index >= PORT_COUNT) {
         return Er_PORT;
     }
-    if (!backend().open(settings.port_devices[index], RX_QUEUE_SIZE, TX_QUEUE_SIZE)) {
+    port.device = settings.port_devices[index];
+    port.gone_noted = false;
+    if (const PortError error = backend().open(port.device, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
+        !error.ok()) {
+        note_port_error(error);
         return Er_PORT;
     }
     port.com_id = index;
@@ -58,7 +73,12 @@ ResultCode com_configure() {
     if (!is_open()) {
         return Er_OPTION;
     }
-    return backend().configure(format_line_settings("COM", settings.comm)) ? Er_NOERROR : Er_OPTION;
+    const PortError error = backend().configure(format_line_settings("COM", settings.comm));
+    if (!error.ok()) {
+        note_port_error(error);
+        return Er_OPTION;
+    }
+    return Er_NOERROR;
 }
 
 void com_close() {
@@ -141,4 +161,17 @@ bool com_take_polled_empty() {
 
 int com_wait_fd() {
     return is_open() ? backend().wait_fd() : -1;
+}
+
+bool com_gone() {
+    if (!is_open() || !backend().gone()) {
+        return false;
+    }
+    if (!port.gone_noted) {
+        port.gone_noted = true;
+        note_cause(port.device,
+                   "the device went away (unplugged, switched off, or its far end closed)",
+                   "connect it again and repeat the transfer");
+    }
+    return true;
 }

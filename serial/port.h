@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/result_code.h"
 #include "port_backend.h"
@@ -12,6 +13,8 @@ struct PortState {
     std::int16_t com_id = -1;          // negative: no port open
     std::uint16_t com_line_error = 0;  // error bits of the last com_pending, & 0x000E
     bool polled_empty = false;         // com_pending found nothing since the last dispatch
+    std::string device;                // the device of the last open, as the settings name it
+    bool gone_noted = false;           // its going away has been noted as the cause
 };
 extern PortState port;
 
@@ -31,3 +34,5 @@ std::uint16_t com_pending();
 // (the flag is cleared), and the descriptor to wait on.
 bool com_take_polled_empty();
 int com_wait_fd();
+// Whether the open device went away; the first time, that is noted as the command's cause.
+bool com_gone();

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/cause.h"
 #include "base/transfer_progress.h"
 #include "console_wait.h"
+#include "files/transfer_files.h"
 #include "interrupt.h"
 
 ConsoleFrontend::ConsoleFrontend() : show_meter_(isatty(STDERR_FILENO) != 0) {}
@@ -26,6 +28,11 @@ void ConsoleFrontend::pump(std::int64_t wait_ms, int port_fd) {
 void ConsoleFrontend::log_line(std::string_view text) {
     finish_progress_line();
     std::cout << text << '\n' << std::flush;
+}
+
+void ConsoleFrontend::cause_line(std::string_view text) {
+    finish_progress_line();
+    std::cerr << "ostrel: " << text << '\n' << std::flush;
 }
 
 void ConsoleFrontend::progress(std::string_view, std::string_view text) {
@@ -49,8 +56,9 @@ void ConsoleFrontend::progress(std::string_view, std::string_view text) {
 
 std::optional<std::string> ConsoleFrontend::ask_field_text() {
     if (isatty(STDIN_FILENO) == 0) {
-        std::cerr << "ostrel: no field lengths for this data file; give them with --fields "
-                     "(for example --fields 10,5,20) or put a .FLD file beside it\n";
+        note_cause(transfer.given_path, "no field lengths for this data file",
+                   "give them with --fields (for example --fields 10,5,20), or put " +
+                       transfer.paths.fname + FLD_EXT + " beside it");
         return std::nullopt;
     }
     std::cerr << "Field Length: " << std::flush;

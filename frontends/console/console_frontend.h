@@ -16,6 +16,8 @@ class ConsoleFrontend : public Frontend, public TransferView {
 
     void pump(std::int64_t wait_ms, int port_fd) override;
     void log_line(std::string_view text) override;
+    void cause_line(std::string_view text) override;
+    std::string_view port_list() const override { return "ostrel ports"; }
     void progress(std::string_view previous, std::string_view text) override;
     void window_title(std::string_view) override {}
     std::optional<std::string> ask_field_text() override;
