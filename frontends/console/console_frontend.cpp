@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "base/cause.h"
@@ -12,17 +13,46 @@
 #include "files/transfer_files.h"
 #include "interrupt.h"
 
-ConsoleFrontend::ConsoleFrontend() : show_meter_(isatty(STDERR_FILENO) != 0) {}
+namespace {
+
+// A wait this long, with nothing from the terminal, is worth telling about.
+constexpr std::int64_t TELL_AFTER_MS = 1000;
+
+bool dumb_terminal() {
+    const char* term = std::getenv("TERM");
+    return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
+}  // namespace
+
+ConsoleFrontend::ConsoleFrontend()
+    : on_terminal_(isatty(STDERR_FILENO) != 0), erase_by_code_(!dumb_terminal()) {}
 
 ConsoleFrontend::~ConsoleFrontend() {
     interrupt_release();
 }
 
 void ConsoleFrontend::pump(std::int64_t wait_ms, int port_fd) {
-    wait_for_port_or_interrupt(wait_ms, port_fd);
+    bool woken = false;
+    if (on_terminal_ && !awaited_told_ && !awaited_.empty() && wait_ms > TELL_AFTER_MS) {
+        woken = wait_for_port_or_interrupt(TELL_AFTER_MS, port_fd);
+        wait_ms -= TELL_AFTER_MS;
+        if (!woken) {
+            tell_awaited();
+        }
+    }
+    if (!woken) {
+        wait_for_port_or_interrupt(wait_ms, port_fd);
+    }
     if (interrupt_take()) {
         abort_pressed();
     }
+}
+
+void ConsoleFrontend::tell_awaited() {
+    finish_progress_line();
+    std::cerr << "ostrel: waiting for " << awaited_ << " (Ctrl-C to stop)\n" << std::flush;
+    awaited_told_ = true;
 }
 
 void ConsoleFrontend::log_line(std::string_view text) {
@@ -36,7 +66,7 @@ void ConsoleFrontend::cause_line(std::string_view text) {
 }
 
 void ConsoleFrontend::progress(std::string_view, std::string_view text) {
-    if (!show_meter_) {
+    if (!on_terminal_) {
         return;
     }
     unsigned count = 0;
@@ -45,12 +75,22 @@ void ConsoleFrontend::progress(std::string_view, std::string_view text) {
     if (std::sscanf(counter.c_str(), "%u / %ld", &count, &total) != 2) {
         return;
     }
+    const auto now = ProgressMeter::Clock::now();
     if (!meter_line_open_) {
-        meter_.start(ProgressMeter::Clock::now());
+        meter_.start(now);
     }
-    std::cerr << '\r'
-              << meter_.line(count, static_cast<std::int32_t>(total), ProgressMeter::Clock::now())
-              << "\x1b[K" << std::flush;
+    if (!meter_.due(count, static_cast<std::int32_t>(total), now)) {
+        return;
+    }
+    const std::string line = meter_.line(count, static_cast<std::int32_t>(total), now);
+    std::cerr << '\r' << line;
+    if (erase_by_code_) {
+        std::cerr << "\x1b[K";
+    } else if (line.size() < meter_line_length_) {
+        std::cerr << std::string(meter_line_length_ - line.size(), ' ');
+    }
+    std::cerr << std::flush;
+    meter_line_length_ = line.size();
     meter_line_open_ = true;
 }
 
@@ -78,6 +118,7 @@ void ConsoleFrontend::out_of_memory() {
 
 void ConsoleFrontend::begin_transfer() {
     interrupt_catch();
+    awaited_told_ = false;
 }
 
 void ConsoleFrontend::end_transfer() {
@@ -89,5 +130,6 @@ void ConsoleFrontend::finish_progress_line() {
     if (meter_line_open_) {
         std::cerr << '\n';
         meter_line_open_ = false;
+        meter_line_length_ = 0;
     }
 }

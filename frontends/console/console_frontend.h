@@ -7,8 +7,9 @@
 #include "base/frontend.h"
 #include "progress_meter.h"
 
-// The command line's front end: log lines to standard output in full, the counter on standard
-// error when it is a terminal, Ctrl-C as the Abort button, and waits that sleep in poll().
+// The command line's front end: log lines to standard output in full, cause lines and the counter
+// on standard error (the counter only when it is a terminal), Ctrl-C as the Abort button, and
+// waits that sleep in poll().
 class ConsoleFrontend : public Frontend, public TransferView {
   public:
     ConsoleFrontend();
@@ -26,10 +27,19 @@ class ConsoleFrontend : public Frontend, public TransferView {
     void begin_transfer() override;
     void end_transfer() override;
 
+    // What the transfer waits for, told once on a terminal when a wait lasts ("the terminal on
+    // /dev/ttyUSB0 to answer").
+    void set_awaited(std::string awaited) { awaited_ = std::move(awaited); }
+
   private:
     void finish_progress_line();
+    void tell_awaited();
 
-    bool show_meter_;
+    bool on_terminal_;    // standard error is a terminal: the meter and the waiting line
+    bool erase_by_code_;  // the terminal knows the code that erases to the end of the line
     ProgressMeter meter_;
     bool meter_line_open_ = false;
+    std::size_t meter_line_length_ = 0;
+    std::string awaited_;
+    bool awaited_told_ = false;
 };

@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "console_frontend.h"
 #include "line_options.h"
+#include "settings/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +38,13 @@ std::string receive_target(const std::string& path) {
     return target + NAME_PLACEHOLDER;
 }
 
-int run_with_console(const LineOverrides& line, const auto& command) {
+// awaited: what the terminal is waited for, after its port ("to answer").
+int run_with_console(const LineOverrides& line, const char* awaited, const auto& command) {
     load_settings_with(line);
     ConsoleFrontend console;
+    const std::string& device =
+        settings.port_devices[static_cast<std::size_t>(settings.comm.port_index)];
+    console.set_awaited("the terminal on " + device + " " + awaited);
     set_frontend(&console);
     const ResultCode result = command(console);
     set_frontend(nullptr);
@@ -57,7 +62,7 @@ void add_transfer_commands(CLI::App& app, int& status) {
         ->type_name("LIST");
     add_line_options(*send, send_options->line);
     send->callback([send_options, &status] {
-        status = run_with_console(send_options->line, [&](ConsoleFrontend& console) {
+        status = run_with_console(send_options->line, "to answer", [&](ConsoleFrontend& console) {
             const std::string title = fs::path(send_options->file).filename().string();
             return send_command(send_options->file, title, send_options->fields, console);
         });
@@ -70,8 +75,9 @@ void add_transfer_commands(CLI::App& app, int& status) {
                         "to store it as (default: the current directory)");
     add_line_options(*receive, receive_options->line);
     receive->callback([receive_options, &status] {
-        status = run_with_console(receive_options->line, [&](ConsoleFrontend& console) {
-            return receive_command(receive_target(receive_options->path), console);
-        });
+        status = run_with_console(
+            receive_options->line, "to send a file", [&](ConsoleFrontend& console) {
+                return receive_command(receive_target(receive_options->path), console);
+            });
     });
 }
