@@ -1,22 +1,18 @@
 #include "posix_open_error.h"
 
-#include "base/system_text.h"
-
-#include <grp.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <vector>
+
+#include "base/system_text.h"
+#include "device_access_posix.h"
 
 namespace {
 
@@ -88,50 +84,12 @@ PortError busy(const std::string& device) {
                      std::to_string(*holder));
 }
 
-bool in_own_groups(gid_t group) {
-    if (getegid() == group) {
-        return true;
-    }
-    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
-    const int count = getgroups(static_cast<int>(groups.size()), groups.data());
-    return std::find(groups.begin(), groups.begin() + std::max(count, 0), group) !=
-           groups.begin() + std::max(count, 0);
-}
-
-// Whether the system's group list names this user, though this login lacks the group: joined
-// after logging in.
-bool listed_member(const struct group& entry) {
-    const struct passwd* user = getpwuid(geteuid());
-    if (user == nullptr || entry.gr_mem == nullptr) {
-        return false;
-    }
-    for (char** member = entry.gr_mem; *member != nullptr; ++member) {
-        if (std::strcmp(*member, user->pw_name) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 PortError denied(const std::string& device, int error_number) {
     PortError error{PortFault::denied, system_text(error_number), {}};
     struct stat info {};
-    if (::stat(device.c_str(), &info) != 0) {
-        return error;
+    if (::stat(device.c_str(), &info) == 0) {
+        error.hint = access_hint(info, this_user());
     }
-    const bool group_may_use = (info.st_mode & S_IRGRP) != 0 && (info.st_mode & S_IWGRP) != 0;
-    const struct group* entry = getgrgid(info.st_gid);
-    if (group_may_use && info.st_gid != 0 && entry != nullptr && !in_own_groups(info.st_gid)) {
-        const std::string name = entry->gr_name;
-        error.hint = listed_member(*entry)
-                         ? "you joined its group " + name + " after this login began: log in again"
-                         : "it belongs to the group " + name + ": join it (sudo usermod -aG " +
-                               name + " $USER) and log in again";
-        return error;
-    }
-    const struct passwd* owner = getpwuid(info.st_uid);
-    error.hint = "only " + std::string(owner != nullptr ? owner->pw_name : "its owner") +
-                 " may open it: ask for access to it";
     return error;
 }
 
