@@ -8,6 +8,7 @@
 #include "port_listing.h"
 #include "serial/device_list.h"
 #include "settings/com_param.h"
+#include "settings/refused_values.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 
@@ -16,7 +17,13 @@ namespace {
 void print_settings(const std::string& path) {
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
-    std::cout << "; settings file " << path << (exists ? "" : " (does not exist yet)") << "\n\n";
+    std::cout << "; settings file " << path << (exists ? "" : " (does not exist yet)") << '\n';
+    for (const RefusedValue& refused : refused_values) {
+        std::cout << "; refused in [" << refused.section << "]: " << refused.key << '='
+                  << refused.value << "\n;   it must be " << refused.rule
+                  << "\n;   used instead: " << refused.instead << '\n';
+    }
+    std::cout << '\n';
     const CommSettings& comm = settings.comm;
     std::cout << "[Settings]\n"
               << "ComParam=" << format_com_param(comm) << '\n'
