@@ -70,13 +70,20 @@ class WineSession : public ::testing::Test {
     // Runs `wine ostrel.exe <arguments> --port COM7 --settings <fresh file>`; the output with
     // the console's CR LF as LF.
     Finished run_ostrel(const std::vector<std::string>& arguments) {
+        std::vector<std::string> with_port = arguments;
+        with_port.insert(with_port.end(), {"--port", COM_PORT});
+        return run_windows_program("ostrel.exe", with_port);
+    }
+
+    // `wine <program> <arguments> --settings <fresh file>`, the output with LF for CR LF.
+    Finished run_windows_program(const char* program, const std::vector<std::string>& arguments) {
         std::vector<std::string> argv = {"/usr/bin/env", "wine",
-                                         (fs::path(windows_bin) / "ostrel.exe").string()};
+                                         (fs::path(windows_bin) / program).string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        argv.insert(argv.end(),
-                    {"--port", COM_PORT, "--settings", windows_path(dir / "OSTREL.INI")});
+        argv.insert(argv.end(), {"--settings", windows_path(dir / "OSTREL.INI")});
         Finished finished = run_program(argv);
         finished.out = without_carriage_returns(finished.out);
+        finished.err = without_carriage_returns(finished.err);
         return finished;
     }
 
@@ -126,6 +133,38 @@ TEST_F(WineSession, ReceivesADataFileUnderItsOwnNameWithItsDescription) {
     const std::string description = dir.read("pc/STOCK.FLD");
     EXPECT_NE(description.find("file\tSTOCK.DAT\r\n"), std::string::npos) << description;
     EXPECT_NE(description.find("fields\t6 20 5\r\n"), std::string::npos) << description;
+}
+
+// The system's words for the failure, in the same form as on Linux.
+TEST_F(WineSession, PortThatDoesNotExistIsNamedWithWhatToDo) {
+    dir.write("STOCK.DAT", STOCK);
+
+    const Finished sent = run_windows_program(
+        "ostrel.exe",
+        {"send", windows_path(dir / "STOCK.DAT"), "--fields", "6,20,5", "--port", "COM9"});
+
+    EXPECT_EQ(sent.status, 75);
+    EXPECT_EQ(sent.out, "75 : Designated Port not available.\n");
+    EXPECT_EQ(sent.err, "ostrel: COM9: no such port; see ostrel ports\n");
+}
+
+// The COM ports are those that the system lists; the settings' port is one of them.
+TEST_F(WineSession, PortsListsTheComPortsOfTheSystem) {
+    const std::string key = "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM";
+    const std::string value = "\\Device\\Serial7";
+    ASSERT_EQ(run_program({"/usr/bin/env", "wine", "reg", "add", key, "/v", value, "/t", "REG_SZ",
+                           "/d", COM_PORT, "/f"})
+                  .status,
+              0);
+    dir.write("OSTREL.INI", "[Ports]\r\nCOM1=COM7\r\n");
+
+    const Finished listed = run_windows_program("ostrel.exe", {"ports"});
+    run_program({"/usr/bin/env", "wine", "reg", "delete", key, "/v", value, "/f"});
+
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\n  COM7  Serial7\n"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\n  COM1 = COM7  <- the port the settings use\n"), std::string::npos)
+        << listed.out;
 }
 
 // On Windows a file named CON is the console: the heading's name is refused, nothing written.
