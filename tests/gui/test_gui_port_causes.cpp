@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "tests/integration/pseudo_terminal.h"
 
 namespace {
 
@@ -34,15 +34,6 @@ class GuiPortCauseTest : public GuiTest {
     void SetUp() override {
         GuiTest::SetUp();
         dir.write("PROG.PD3", "10 REM\r\n");
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        device = ptsname(master);
-    }
-    void TearDown() override {
-        close(master);
-        GuiTest::TearDown();
     }
 
     std::vector<std::string> send_through(const std::string& port) {
@@ -52,8 +43,8 @@ class GuiPortCauseTest : public GuiTest {
         return gui->log_lines();
     }
 
-    int master = -1;
-    std::string device;
+    const PseudoTerminal line;
+    const std::string& device = line.device();
 };
 
 TEST_F(GuiPortCauseTest, PortThatDoesNotExist) {
