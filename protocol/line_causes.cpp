@@ -56,7 +56,7 @@ void note_text_refused(const std::string& text, int times) {
 
 void note_terminal_gave_up(const std::string& text) {
     note_cause(port.device, "the terminal gave up (EOT) at " + text,
-               "its display tells why (its memory, the name, the records)");
+               "the terminal shows why (its memory, the name, the records)");
 }
 
 void note_nothing_came(const std::string& awaited, Millis waited_ms) {

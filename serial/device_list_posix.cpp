@@ -104,6 +104,9 @@ std::string access_problem(const std::string& path, const DeviceUser& user) {
 std::vector<SerialDevice> list_serial_devices_in(const DeviceRoots& roots, const DeviceUser& user) {
     std::vector<SerialDevice> devices;
     const fs::path sysfs = fs::path(roots.sysfs);
+    std::error_code unreachable;
+    // Where the walks up from a device stop.
+    const fs::path top = fs::canonical(sysfs, unreachable);
     for (const fs::path& tty : entries_of(sysfs / "class/tty")) {
         const std::string name = tty.filename().string();
         std::error_code missing;
@@ -114,7 +117,6 @@ std::vector<SerialDevice> list_serial_devices_in(const DeviceRoots& roots, const
         }
         SerialDevice serial;
         serial.path = (fs::path(roots.dev) / name).string();
-        const fs::path top = fs::canonical(sysfs, missing);
         serial.driver = driver_of(device, top);
         describe_usb(device, top, serial);
         serial.no_access = access_problem(serial.path, user);
