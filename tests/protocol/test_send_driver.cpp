@@ -410,7 +410,7 @@ TEST_P(SendGivesUp, NamingWhatWasAwaitedForHowLongOrWhatTheTerminalDid) {
     EXPECT_EQ(download(), GetParam().result);
 
     ASSERT_EQ(causes.noted.size(), 1u);
-    EXPECT_EQ(causes.noted[0].what, "/dev/ttyS0");
+    EXPECT_EQ(causes.noted[0].what, default_port_devices[0]);
     EXPECT_EQ(causes.noted[0].cause, GetParam().cause);
 }
 
