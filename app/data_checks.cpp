@@ -1,16 +1,15 @@
 #include "data_checks.h"
 
-#include "base/log.h"
+#include "base/cause.h"
 #include "files/names.h"
 #include "files/transfer_files.h"
 #include "results.h"
 
 ResultCode report_data_failure(ResultCode code, const std::string& cause) {
-    report_result(code);
     if (!cause.empty()) {
-        log_append(cause);
+        note_cause({}, cause);
     }
-    return code;
+    return report_result(code);
 }
 
 ResultCode name_data_file(const std::string& path, std::string& cause) {
@@ -23,13 +22,6 @@ ResultCode name_data_file(const std::string& path, std::string& cause) {
         return Er_FILENAME;
     }
     return Er_NOERROR;
-}
-
-std::string field_lengths_cause(ResultCode result, const std::string& text) {
-    if (result == Er_RECLEN) {
-        return "the field lengths and their number add up to more than 255";
-    }
-    return "field lengths \"" + text + "\": 1 to 16 lengths of 1 to 254, such as 10,5,20";
 }
 
 ResultCode open_to_read(const std::string& path, bool binary, DosFile& file, std::string& cause) {

@@ -10,16 +10,13 @@
 // What the data commands share: the checks of a data file's name and field lengths, the opening of
 // files and code pages, and the report of a failure with its cause.
 
-// The result line of a failure, and the line that tells its cause.
+// The result line of a failure, and the line that tells its cause (unless a lower layer noted a
+// more exact one first).
 ResultCode report_data_failure(ResultCode code, const std::string& cause);
 
 // Names the file as the Send command does (transfer.paths, file_kind) and takes only a data
 // file: 0, or Er_FILENAME with its cause.
 ResultCode name_data_file(const std::string& path, std::string& cause);
-
-// The cause of field lengths refused: Er_FIELDLEN, Er_FIELDNUM or Er_OPTION for the text,
-// Er_RECLEN for their sum.
-std::string field_lengths_cause(ResultCode result, const std::string& text);
 
 // Opens a file to read: 0, or Er_FILENOTFOUND (Er_PATH when access is denied) with its cause.
 ResultCode open_to_read(const std::string& path, bool binary, DosFile& file, std::string& cause);

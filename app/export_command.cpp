@@ -9,15 +9,6 @@
 
 namespace {
 
-// Why the field lengths of the file were refused.
-std::string layout_cause(ResultCode result, const std::optional<std::string>& field_text) {
-    if (result == Er_NOFIELDLEN) {
-        return find_fld_beside(transfer.paths).value_or("") + ": no field line for " +
-               transfer.paths.fname + transfer.paths.ext;
-    }
-    return field_lengths_cause(result, field_text.value_or(fld_reader.field_text));
-}
-
 ResultCode read_table(const std::string& path, DosFile& file, DataTable& table,
                       std::string& cause) {
     ResultCode result = timer_start();
@@ -62,7 +53,8 @@ ResultCode load_data_file(const std::string& path, const std::optional<std::stri
         return result;
     }
     if (result != Er_NOERROR) {
-        return report_data_failure(result, layout_cause(result, field_text));
+        // Where the lengths were read, the reader noted why they were refused.
+        return report_data_failure(result, {});
     }
     if ((result = read_table(path, file, table, cause)) != Er_NOERROR) {
         return report_data_failure(result, cause);

@@ -28,14 +28,9 @@ ResultCode prepare_output(const std::string& output, const std::string& field_te
     if (const ResultCode result = name_data_file(output, cause)) {
         return result;
     }
-    ResultCode result = parse_length_list(field_text.c_str());
-    if (result == Er_NOERROR) {
-        result = prepare_layout();
-    }
-    if (result != Er_NOERROR) {
-        cause = field_lengths_cause(result, field_text);
-    }
-    return result;
+    // Lengths that are refused get their cause where they are read.
+    const ResultCode result = parse_length_list(field_text.c_str());
+    return result != Er_NOERROR ? result : prepare_layout();
 }
 
 }  // namespace

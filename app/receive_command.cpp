@@ -2,8 +2,10 @@
 #include "command_state.h"
 #include "commands.h"
 #include "files/names.h"
+#include "files/transfer_checks.h"
 #include "files/transfer_files.h"
 #include "protocol/receive_driver.h"
+#include "results.h"
 #include "transfer_command.h"
 
 ResultCode receive_command(const std::string& path, TransferView& view) {
@@ -12,5 +14,10 @@ ResultCode receive_command(const std::string& path, TransferView& view) {
     // No name check here: the heading check judges the chosen name against the received one.
     transfer.paths = split_path(path);
     transfer.given_path = path;
+    // A folder that is not there is told at once, before the terminal is kept waiting.
+    last_result = check_receive_folder(transfer.paths);
+    if (last_result != Er_NOERROR) {
+        return report_result(last_result);
+    }
     return run_transfer(upload, view);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/cause.h"
 #include "base/frontend.h"
 #include "base/log.h"
 
@@ -63,11 +64,18 @@ std::string result_line(ResultCode code) {
     return line;
 }
 
+void report_causes(ResultCode code) {
+    for (const Cause& cause : take_causes(code != Er_NOERROR)) {
+        frontend().cause_line(cause_text(cause));
+    }
+}
+
 ResultCode report_result(ResultCode code) {
     if (code == Er_NOMEMORY) {
         frontend().out_of_memory();
         return code;
     }
     log_append(result_line(code));
+    report_causes(code);
     return code;
 }

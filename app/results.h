@@ -17,5 +17,8 @@ std::span<const ResultMessage> result_table();
 // The log line of a result: "Communication Normal End." or "%2d : %s.".
 std::string result_line(ResultCode code);
 
-// Writes the one line that ends a command; Er_NOMEMORY ends the program instead. Returns code.
+// Writes the one line that ends a command and, after it, what is known of its causes;
+// Er_NOMEMORY ends the program instead. Returns code.
 ResultCode report_result(ResultCode code);
+// The causes alone, for a command that ends without a result line (a cancelled question).
+void report_causes(ResultCode code);

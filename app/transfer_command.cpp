@@ -1,5 +1,6 @@
 #include "transfer_command.h"
 
+#include "base/cause.h"
 #include "base/transfer_progress.h"
 #include "command_state.h"
 #include "files/transfer_files.h"
@@ -15,6 +16,7 @@ void reset_command_state() {
     // The program-wide state of every subsystem a command reads, whole; the drivers reset their
     // own when they start.
     last_result = Er_NOERROR;
+    causes = CauseState{};
     progress = TransferProgress{};
     reset_files_state();
 }

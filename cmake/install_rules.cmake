@@ -37,17 +37,16 @@ function(ostrel_gzip file output_var)
     set(${output_var} ${copy}.gz PARENT_SCOPE)
 endfunction()
 
-# Man pages go gzipped; the section comes from the page's extension (ostrel.1: section 1).
-# Windows has neither man pages nor bash.
-function(ostrel_install_man_page page component)
+# A man page carries the project's version: docs/man/<name>.1.in is made into the build's man/
+# folder and installed from there, gzipped. Windows has neither man pages nor bash.
+function(ostrel_install_man_page name component)
+    set(page ${PROJECT_BINARY_DIR}/man/${name}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/man/${name}.1.in ${page} @ONLY)
     if(WIN32)
         return()
     endif()
-    get_filename_component(section ${page} LAST_EXT)
-    string(SUBSTRING ${section} 1 -1 section)
     ostrel_gzip(${page} gzipped)
-    install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
-            COMPONENT ${component})
+    install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endfunction()
 
 # bash-completion finds a program's completion by the program's name.

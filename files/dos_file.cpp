@@ -53,7 +53,8 @@ DosFile::DosFile(DosFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       binary_(other.binary_),
       at_end_(other.at_end_),
-      error_(other.error_) {}
+      error_(other.error_),
+      system_error_(other.system_error_) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (this != &other) {
@@ -62,6 +63,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
         binary_ = other.binary_;
         at_end_ = other.at_end_;
         error_ = other.error_;
+        system_error_ = other.system_error_;
     }
     return *this;
 }
@@ -79,10 +81,12 @@ bool DosFile::adopt(std::FILE* file, bool binary) {
     binary_ = binary;
     at_end_ = false;
     error_ = FileError::none;
+    system_error_ = 0;
     return true;
 }
 
 void DosFile::note_failure() {
+    system_error_ = errno;
     error_ = file_error_from_errno(errno);
 }
 

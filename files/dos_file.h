@@ -41,6 +41,8 @@ class DosFile {
     bool create_new(const std::string& path, bool binary);
     bool is_open() const { return file_ != nullptr; }
     FileError last_error() const { return error_; }
+    // The errno of the last failure, for the system's own words.
+    int system_error() const { return system_error_; }
 
     // One byte, or EOF at the end of the data or on a read error (error() tells which).
     int getc();
@@ -71,6 +73,7 @@ class DosFile {
     bool binary_ = false;
     bool at_end_ = false;  // text mode met 0x1A
     FileError error_ = FileError::none;
+    int system_error_ = 0;
 };
 
 std::optional<std::int64_t> file_length(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/cause.h"
 #include "base/trace.h"
 #include "base/transfer_progress.h"
 #include "files/names.h"
@@ -45,6 +46,10 @@ bool continues_name(std::uint8_t c) {
     return c > 0x20 && has_class(c, NAME_ALLOWED);
 }
 
+std::string kind_text(std::uint16_t kind, const std::string& ext) {
+    return kind == KIND_DATA ? "a data file" : "a " + ext + " program file";
+}
+
 // The chosen name and the heading's name, as the user asked: the placeholder takes the heading's
 // name; a chosen name stays, but must be of the heading's kind.
 ResultCode settle_name() {
@@ -68,7 +73,17 @@ ResultCode settle_name() {
         chk_fname(heading_base, heading_ext) != Er_NOERROR) {
         return Er_HEADING;
     }
-    return kind_of_ext(heading_ext) == chosen_kind ? Er_NOERROR : Er_FILENAME;
+    const std::uint16_t heading_kind = kind_of_ext(heading_ext);
+    if (heading_kind != chosen_kind) {
+        note_cause(transfer.given_path,
+                   "the terminal sends " + heading_base + heading_ext + ", " +
+                       kind_text(heading_kind, heading_ext) + ", and this name is for " +
+                       kind_text(chosen_kind, paths.ext),
+                   "receive into a folder to keep the terminal's name, or choose a name of "
+                   "its kind");
+        return Er_FILENAME;
+    }
+    return Er_NOERROR;
 }
 
 // A program file's layout follows from its kind. beyond_record: the bytes after the record.

@@ -7,11 +7,15 @@
 namespace {
 
 void dispatch(bool may_block) {
-    // A device that is gone brings nothing more: the wait ends now, as its time-out would, with
-    // the result that its state gives then.
-    const bool gone = com_device_gone();
+    if (com_gone()) {
+        // A device that went away answers nothing any more: the wait in progress ends at once,
+        // as its time-out would have, so that every state gives up with its own result.
+        frontend().pump(0, -1);
+        TIMERPROC();
+        return;
+    }
     Millis wait = 0;
-    if (may_block && !gone) {
+    if (may_block) {
         wait = timer_due_in();
         if (wait < 0) {
             wait = IDLE_INTERVAL;
@@ -19,9 +23,6 @@ void dispatch(bool may_block) {
     }
     frontend().pump(wait, com_wait_fd());
     timer_fire_due();
-    if (gone) {
-        TIMERPROC();
-    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ constexpr std::size_t READ_CHUNK = 256;
 
 }  // namespace
 
-bool NetworkPort::open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) {
+PortError NetworkPort::open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) {
     close();
     url_ = device;
     cause_.clear();
@@ -22,18 +22,22 @@ bool NetworkPort::open(const std::string& device, std::uint16_t rx_queue, std::u
     const auto address = parse_network_address(device);
     if (!address) {
         fail(std::string("not a network port; give ") + NETWORK_URL_FORMS);
-        return false;
+        return {PortFault::other, cause_, {}};
     }
     std::string error;
     if (!stream_.connect(address->host, address->port, NETWORK_WAIT_MS, error)) {
         fail(error);
-        return false;
+        return failed(PortFault::other);
     }
     if (!start()) {
         stream_.close();
-        return false;
+        return failed(PortFault::other);
     }
-    return true;
+    return {};
+}
+
+PortError NetworkPort::configure(std::string_view config_text) {
+    return set_line(config_text) ? PortError{} : failed(PortFault::refused);
 }
 
 void NetworkPort::flush_rx() {
@@ -93,6 +97,11 @@ bool NetworkPort::gone() const {
     return lost_ && received_.empty();
 }
 
+PortError NetworkPort::why_gone() const {
+    return {PortFault::other, cause_,
+            "check the terminal server and the network to it, then repeat the transfer"};
+}
+
 void NetworkPort::encode(std::span<const std::uint8_t> data, Bytes& out) {
     out.insert(out.end(), data.begin(), data.end());
 }
@@ -134,7 +143,14 @@ bool NetworkPort::await(const std::function<bool()>& done) {
 }
 
 void NetworkPort::fail(std::string_view text) {
-    cause_ = url_ + ": " + std::string(text);
+    cause_ = std::string(text);
+}
+
+PortError NetworkPort::failed(PortFault fault) const {
+    return {fault, cause_.empty() ? "the terminal server did not serve the port" : cause_,
+            fault == PortFault::refused ? std::string{}
+                                        : "check that the terminal server is on and serves "
+                                          "this port"};
 }
 
 void NetworkPort::tell(std::string_view text) const {

@@ -21,7 +21,8 @@ inline constexpr int NETWORK_WAIT_MS = 5000;
 // as a device's receive queue keeps them; a connection that ends is a device that is gone.
 class NetworkPort : public PortBackend {
   public:
-    bool open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) override;
+    PortError open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) override;
+    PortError configure(std::string_view config_text) override;
     void flush_tx() override {}
     void flush_rx() override;
     int write(const std::uint8_t* bytes, std::uint16_t length) override;
@@ -30,11 +31,14 @@ class NetworkPort : public PortBackend {
     void close() override;
     int wait_fd() const override;
     bool gone() const override;
-    std::string cause() const override { return cause_; }
+    PortError why_gone() const override;
 
   protected:
     // Once connected: false when the server will not serve the port (the cause set).
     virtual bool start() { return true; }
+    // Sets the server's line as the configuration text says: false when it did not (the cause
+    // set).
+    virtual bool set_line(std::string_view config_text) = 0;
     // The data bytes as they go on the connection.
     virtual void encode(std::span<const std::uint8_t> data, Bytes& out);
     // What came from the server: its data bytes go to `data`.
@@ -49,12 +53,13 @@ class NetworkPort : public PortBackend {
     // While the port is set up: reads what the server sends (dropping its data) until `done`
     // holds; false when NETWORK_WAIT_MS passed first or the connection ended.
     bool await(const std::function<bool()>& done);
-    // The cause of a failure, "URL: text", for the cause line.
+    // The cause of a failure, for the cause line (which names the URL).
     void fail(std::string_view text);
     // A notice about this port, "URL: text".
     void tell(std::string_view text) const;
 
   private:
+    PortError failed(PortFault fault) const;
     void fill();
     void lose(const std::string& error);
 

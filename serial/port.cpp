@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/cause.h"
+#include "base/frontend.h"
 #include "settings/com_param.h"
 #include "settings/settings.h"
 
@@ -22,16 +24,17 @@ PortBackend& backend() {
     return installed_backend != nullptr ? *installed_backend : *chosen_backend;
 }
 
-// Keeps what the device said about its failure for the cause line.
-void keep_cause() {
-    const std::string cause = backend().cause();
-    if (!cause.empty()) {
-        port.cause = cause;
-    }
-}
-
 bool is_open() {
     return port.com_id >= 0;
+}
+
+void note_port_error(const PortError& error) {
+    std::string hint = error.hint;
+    if (hint.empty() &&
+        (error.fault == PortFault::missing || error.fault == PortFault::not_a_port)) {
+        hint = "see " + std::string(frontend().port_list());
+    }
+    note_cause(port.device, error.cause, hint);
 }
 
 }  // namespace
@@ -55,23 +58,23 @@ ResultCode com_open() {
     com_close();
     port.com_line_error = 0;
     port.com_id = NO_PORT;
-    port.cause.clear();
     const std::int16_t index = settings.comm.port_index;
     if (index < 0 || index >= PORT_COUNT) {
         return Er_PORT;
     }
-    const std::string& device = settings.port_devices[index];
+    port.device = settings.port_devices[index];
+    port.gone_noted = false;
     if (installed_backend == nullptr) {
-        chosen_backend = make_port_backend(device);
+        chosen_backend = make_port_backend(port.device);
     }
-    if (!backend().open(device, RX_QUEUE_SIZE, TX_QUEUE_SIZE)) {
-        keep_cause();
+    if (const PortError error = backend().open(port.device, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
+        !error.ok()) {
+        note_port_error(error);
         return Er_PORT;
     }
     port.com_id = index;
     const ResultCode configured = com_configure();
     if (configured != Er_NOERROR) {
-        keep_cause();
         com_close();
         return configured;
     }
@@ -82,7 +85,12 @@ ResultCode com_configure() {
     if (!is_open()) {
         return Er_OPTION;
     }
-    return backend().configure(format_line_settings("COM", settings.comm)) ? Er_NOERROR : Er_OPTION;
+    const PortError error = backend().configure(format_line_settings("COM", settings.comm));
+    if (!error.ok()) {
+        note_port_error(error);
+        return Er_OPTION;
+    }
+    return Er_NOERROR;
 }
 
 void com_close() {
@@ -90,7 +98,6 @@ void com_close() {
         return;
     }
     com_flush_tx();
-    keep_cause();
     backend().close();
     port.com_id = NO_PORT;
 }
@@ -168,12 +175,14 @@ int com_wait_fd() {
     return is_open() ? backend().wait_fd() : -1;
 }
 
-bool com_device_gone() {
-    return is_open() && backend().gone();
-}
-
-std::string com_take_cause() {
-    std::string cause;
-    cause.swap(port.cause);
-    return cause;
+bool com_gone() {
+    if (!is_open() || !backend().gone()) {
+        return false;
+    }
+    if (!port.gone_noted) {
+        port.gone_noted = true;
+        const PortError why = backend().why_gone();
+        note_cause(port.device, why.cause, why.hint);
+    }
+    return true;
 }

@@ -14,7 +14,8 @@ struct PortState {
     std::int16_t com_id = -1;          // negative: no port open
     std::uint16_t com_line_error = 0;  // error bits of the last com_pending, & 0x000E
     bool polled_empty = false;         // com_pending found nothing since the last dispatch
-    std::string cause;                 // the device's cause of the last failure (cause line)
+    std::string device;                // the device of the last open, as the settings name it
+    bool gone_noted = false;           // its going away has been noted as the cause
 };
 extern PortState port;
 
@@ -38,9 +39,5 @@ std::uint16_t com_pending();
 // (the flag is cleared), and the descriptor to wait on.
 bool com_take_polled_empty();
 int com_wait_fd();
-// Whether the open port's device is gone with nothing left to read: every wait may end now.
-bool com_device_gone();
-
-// For the cause line after a failed command: what the device said when it failed to open or went
-// away ("DEVICE: CAUSE[; HINT]"), or empty; cleared by the call.
-std::string com_take_cause();
+// Whether the open device went away; the first time, that is noted as the command's cause.
+bool com_gone();

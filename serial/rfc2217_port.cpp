@@ -69,7 +69,7 @@ std::string describe(ComPortCommand command, const Bytes& value) {
 
 class Rfc2217Port : public NetworkPort {
   public:
-    bool configure(std::string_view config_text) override {
+    bool set_line(std::string_view config_text) override {
         LineSettings line;
         if (!usable() || !parse_line_settings(config_text, line)) {
             return false;

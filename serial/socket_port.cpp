@@ -9,7 +9,7 @@ bool settings_notice_given = false;
 
 class SocketPort : public NetworkPort {
   public:
-    bool configure(std::string_view) override {
+    bool set_line(std::string_view) override {
         if (!usable()) {
             return false;
         }

@@ -2,9 +2,11 @@
 
 #include "comm_settings.h"
 #include "port_devices.h"
+#include "refused_values.h"
 #include "trace_level.h"
 
 void load_settings(const std::string& settings_path) {
+    refused_values.clear();
     load_comm_settings(settings_path);
     load_window_placement(settings_path);
     load_verbose(settings_path);

@@ -5,7 +5,7 @@
 #include "console_wait.h"
 #include "interrupt.h"
 
-void wait_for_port_or_interrupt(std::int64_t wait_ms, int port_fd) {
+bool wait_for_port_or_interrupt(std::int64_t wait_ms, int port_fd) {
     pollfd fds[2];
     nfds_t count = 0;
     if (interrupt_fd() >= 0) {
@@ -15,6 +15,8 @@ void wait_for_port_or_interrupt(std::int64_t wait_ms, int port_fd) {
         fds[count++] = {port_fd, POLLIN, 0};
     }
     const int timeout = wait_ms > 0 ? static_cast<int>(wait_ms) : 0;
-    while (poll(fds, count, timeout) < 0 && errno == EINTR) {
+    int ready = 0;
+    while ((ready = poll(fds, count, timeout)) < 0 && errno == EINTR) {
     }
+    return ready != 0;
 }

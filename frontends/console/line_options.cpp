@@ -13,13 +13,19 @@ namespace {
 constexpr std::array<std::uint32_t, 12> command_line_bauds = {
     300, 600, 1200, 2400, 4800, 7200, 9600, 14400, 19200, 38400, 57600, 115200};
 
-void add_switch(CLI::App& command, const std::string& on, const std::string& off,
-                std::optional<bool>& value, const std::string& what) {
+// Two flags that set one value either way; each has its own line of help.
+void add_switch(CLI::App& command, std::optional<bool>& value, const std::string& on,
+                const std::string& on_help, const std::string& off, const std::string& off_help) {
     auto* yes = command.add_flag_callback(
-        on, [&value] { value = true; }, "Use " + what);
+        on, [&value] { value = true; }, on_help);
     auto* no = command.add_flag_callback(
-        off, [&value] { value = false; }, "Do not use " + what);
+        off, [&value] { value = false; }, off_help);
     yes->excludes(no);
+}
+
+void add_use_switch(CLI::App& command, std::optional<bool>& value, const std::string& on,
+                    const std::string& off, const std::string& what) {
+    add_switch(command, value, on, "Use " + what, off, "Do not use " + what);
 }
 
 // "COM2" (any case) gives port index 1; anything else is a device path.
@@ -51,12 +57,13 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
         ->check(CLI::IsMember({7, 8}));
     command.add_option("--stop-bits", overrides.stop_bits, "Stop bits")
         ->check(CLI::IsMember({1, 2}));
-    add_switch(command, "--bcc", "--no-bcc", overrides.bcc,
-               "a block check character on every text");
-    add_switch(command, "--serial", "--no-serial", overrides.serial_numbers,
-               "serial numbers on data texts");
-    add_switch(command, "--binary", "--text", overrides.binary,
-               "binary file mode (--text: text mode, CR LF as line end)");
+    add_use_switch(command, overrides.bcc, "--bcc", "--no-bcc",
+                   "a block check character on every text");
+    add_use_switch(command, overrides.serial_numbers, "--serial", "--no-serial",
+                   "serial numbers on data texts");
+    add_switch(command, overrides.binary, "--binary",
+               "Binary mode: the file's bytes as they are stored", "--text",
+               "Text mode: CR LF ends a line, 0x1A ends the data");
     command.add_option("--settings", overrides.settings_file, "Settings file to use")
         ->type_name("FILE");
     command.add_flag("--trace", overrides.trace, "Write every protocol step to the log");

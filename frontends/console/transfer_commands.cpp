@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "console_frontend.h"
 #include "line_options.h"
+#include "settings/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -45,8 +46,7 @@ ResultCode send_files(const SendOptions& options, ConsoleFrontend& console) {
     ResultCode first_failure = Er_NOERROR;
     for (const std::string& file : options.files) {
         const std::string title = fs::path(file).filename().string();
-        const ResultCode result =
-            console.tell_cause(send_command(file, title, options.fields, console));
+        const ResultCode result = send_command(file, title, options.fields, console);
         if (result != Er_NOERROR && first_failure == Er_NOERROR) {
             first_failure = result;
         }
@@ -57,9 +57,13 @@ ResultCode send_files(const SendOptions& options, ConsoleFrontend& console) {
     return first_failure;
 }
 
-int run_with_console(const LineOverrides& line, const auto& command) {
+// awaited: what the terminal is waited for, after its port ("to answer").
+int run_with_console(const LineOverrides& line, const char* awaited, const auto& command) {
     load_settings_with(line);
     ConsoleFrontend console;
+    const std::string& device =
+        settings.port_devices[static_cast<std::size_t>(settings.comm.port_index)];
+    console.set_awaited("the terminal on " + device + " " + awaited);
     set_frontend(&console);
     const ResultCode result = command(console);
     set_frontend(nullptr);
@@ -81,7 +85,7 @@ void add_transfer_commands(CLI::App& app, int& status) {
                    "first failure's)");
     add_line_options(*send, send_options->line);
     send->callback([send_options, &status] {
-        status = run_with_console(send_options->line, [&](ConsoleFrontend& console) {
+        status = run_with_console(send_options->line, "to answer", [&](ConsoleFrontend& console) {
             return send_files(*send_options, console);
         });
     });
@@ -93,9 +97,9 @@ void add_transfer_commands(CLI::App& app, int& status) {
                         "to store it as (default: the current directory)");
     add_line_options(*receive, receive_options->line);
     receive->callback([receive_options, &status] {
-        status = run_with_console(receive_options->line, [&](ConsoleFrontend& console) {
-            return console.tell_cause(
-                receive_command(receive_target(receive_options->path), console));
-        });
+        status = run_with_console(
+            receive_options->line, "to send a file", [&](ConsoleFrontend& console) {
+                return receive_command(receive_target(receive_options->path), console);
+            });
     });
 }

@@ -27,6 +27,13 @@ void WindowFrontend::log_line(std::string_view text) {
     log_add_line(canvas, text);
 }
 
+void WindowFrontend::cause_line(std::string_view text) {
+    WindowLogCanvas canvas(desktop.main_window);
+    for (const std::string& line : log_wrapped_lines(text)) {
+        log_add_line(canvas, line);
+    }
+}
+
 void WindowFrontend::progress(std::string_view, std::string_view) {
     // The dialog draws progress_text when it paints; the old counter goes with the erasing.
     if (desktop.abort_dialog != NO_WINDOW) {

@@ -8,12 +8,13 @@
 #include "frontends/procedures/window_frontend.h"
 #include "main_window_widget.h"
 #include "program_resources.h"
+#include "program_version.h"
 #include "qt_platform.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ostrel-gui");
-    QApplication::setApplicationVersion(OSTREL_VERSION);
+    QApplication::setApplicationVersion(PROGRAM_VERSION);
     // The window procedure ends the program, when its window is destroyed.
     QApplication::setQuitOnLastWindowClosed(false);
 

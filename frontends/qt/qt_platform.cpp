@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -201,6 +202,8 @@ void set_dlg_item_text(Window dialog, int id, std::string_view text) {
         box->setEditText(text_of(text));
     } else if (auto* button = qobject_cast<QAbstractButton*>(item)) {
         button->setText(text_of(text));
+    } else if (auto* label = qobject_cast<QLabel*>(item)) {
+        label->setText(text_of(text));
     }
 }
 

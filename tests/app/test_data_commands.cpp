@@ -77,7 +77,8 @@ TEST_P(ImportRefusal, TellsTheLineAndColumnAndWritesNothing) {
     EXPECT_EQ(import_command(dir / "ITEMS.CSV", dir / "ITEMS.DAT", c.fields, c.options, c.encoding),
               c.result);
 
-    EXPECT_THAT(front.log, ElementsAre(c.result_line, dir / "ITEMS.CSV" + " " + c.cause));
+    EXPECT_THAT(front.log, ElementsAre(c.result_line));
+    EXPECT_THAT(front.causes, ElementsAre(dir / "ITEMS.CSV" + " " + c.cause));
     EXPECT_EQ(dir.snapshot(), before);
 }
 
@@ -148,11 +149,13 @@ TEST_F(DataCommandTest, ImportRefusesWhatASendCouldNotTake) {
         {dir / "PROG.PD3", "6,20,5", "", Er_FILENAME,
          dir / "PROG.PD3" + ": a program file, whose records have no fields"},
         {dir / "ITEMS.DAT", "6,0,5", "", Er_FIELDLEN,
-         "field lengths \"6,0,5\": 1 to 16 lengths of 1 to 254, such as 10,5,20"},
+         "field lengths \"6,0,5\": \"0\" is out of range: a length is 1 to 254"},
         {dir / "ITEMS.DAT", "6 20", "", Er_OPTION,
-         "field lengths \"6 20\": 1 to 16 lengths of 1 to 254, such as 10,5,20"},
+         "field lengths \"6 20\": \"6 20\" holds more than a length: the lengths are parted by "
+         "\",\" or \";\""},
         {dir / "ITEMS.DAT", "200,100", "", Er_RECLEN,
-         "the field lengths and their number add up to more than 255"},
+         "field lengths: 2 fields of 300 bytes: the lengths and their number add up to more "
+         "than 255"},
         {dir / "ITEMS.DAT", "6,20,5", "NO-SUCH-PAGE", Er_OPTION,
          "no code page NO-SUCH-PAGE on this system"},
         {dir / "ITEMS.DAT", "6,20", "", Er_FIELDNUM, "3 names for 2 fields"},
@@ -161,17 +164,19 @@ TEST_F(DataCommandTest, ImportRefusesWhatASendCouldNotTake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output + " " + c.fields);
         front.log.clear();
+        front.causes.clear();
         EXPECT_EQ(import_command(csv, c.output, c.fields, {{"ITEM", "TEXT", "QTY"}}, c.encoding),
                   c.result);
-        ASSERT_EQ(front.log.size(), 2U);
-        EXPECT_EQ(front.log[1], c.cause);
+        EXPECT_EQ(front.log.size(), 1U);
+        EXPECT_THAT(front.causes, ElementsAre(c.cause));
         EXPECT_EQ(dir.snapshot(), before);
     }
     front.log.clear();
+    front.causes.clear();
     EXPECT_EQ(import_command(dir / "NONE.CSV", dir / "ITEMS.DAT", "6,20,5", {}, ""),
               Er_FILENOTFOUND);
-    EXPECT_THAT(front.log,
-                ElementsAre(" 1 : Designated file not found.", "cannot open " + dir / "NONE.CSV"));
+    EXPECT_THAT(front.log, ElementsAre(" 1 : Designated file not found."));
+    EXPECT_THAT(front.causes, ElementsAre("cannot open " + dir / "NONE.CSV"));
 }
 
 TEST_F(DataCommandTest, ImportMoreRecordsThanASendTakesIsRefused) {
@@ -180,7 +185,7 @@ TEST_F(DataCommandTest, ImportMoreRecordsThanASendTakesIsRefused) {
         csv += "1\r\n";
     }
     EXPECT_EQ(import(csv, "1", {{}, false}), Er_RECORDS);
-    EXPECT_EQ(front.log.back(), dir / "ITEMS.CSV" + " line 32768: more than 32767 records");
+    EXPECT_EQ(front.causes.back(), dir / "ITEMS.CSV" + " line 32768: more than 32767 records");
     EXPECT_FALSE(std::filesystem::exists(dir / "ITEMS.DAT"));
 }
 
@@ -270,9 +275,9 @@ TEST_F(LoadTest, RecordsAreReadInTheFilesMode) {
     EXPECT_THAT(table.records, ElementsAre("a\r\nb", "cdef"));
     dir.write("BIN.DAT", "ab\r\ncd\r\nefg\r\n");
     EXPECT_EQ(load("BIN.DAT", "2"), Er_RECLEN);
-    EXPECT_THAT(front.log, ElementsAre(" 6 : Record length is out of range.",
-                                       dir / "BIN.DAT" + ", record 3: more than its 2 bytes "
-                                                         "before CR LF"));
+    EXPECT_THAT(front.log, ElementsAre(" 6 : Record length is out of range."));
+    EXPECT_THAT(front.causes,
+                ElementsAre(dir / "BIN.DAT" + ", record 3: more than its 2 bytes before CR LF"));
 }
 
 TEST_F(LoadTest, FailuresTellTheirCause) {
@@ -289,15 +294,17 @@ TEST_F(LoadTest, FailuresTellTheirCause) {
         {"NONE.DAT", Er_FILENOTFOUND, " 1 : Designated file not found.",
          "cannot open " + dir / "NONE.DAT"},
         {"STOCK.DAT", Er_NOFIELDLEN, " 8 : Field length not found.",
-         dir / "STOCK.FLD" + ": no field line for STOCK.DAT"},
+         dir / "STOCK.FLD" + ": no section for STOCK.DAT: its FILE lines name other files"},
         {"PROG.PD3", Er_FILENAME, " 2 : File name entered in wrong format.",
          dir / "PROG.PD3" + ": a program file, whose records have no fields"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         front.log.clear();
+        front.causes.clear();
         EXPECT_EQ(load(c.name), c.result);
-        EXPECT_THAT(front.log, ElementsAre(c.line, c.cause));
+        EXPECT_THAT(front.log, ElementsAre(c.line));
+        EXPECT_THAT(front.causes, ElementsAre(c.cause));
     }
     EXPECT_EQ(front.field_questions, 0);
 }
@@ -311,10 +318,10 @@ TEST_F(LoadTest, ExportWritesTheWholeFileOrNothing) {
     const auto before = dir.snapshot();
     EXPECT_EQ(export_file(table, {ExportFormat::csv, {"ITEM", "TEXT"}}, "", dir / "TWO.CSV"),
               Er_FIELDNUM);
-    EXPECT_EQ(front.log.back(), "2 names for 3 fields");
+    EXPECT_EQ(front.causes.back(), "2 names for 3 fields");
     EXPECT_EQ(export_file(table, {}, "", dir / "missing/STOCK.CSV"), Er_PATH);
-    EXPECT_EQ(front.log.back(), "cannot write " + dir / "missing/STOCK.CSV" +
-                                    ": check the folder, its permissions and the free space");
+    EXPECT_EQ(front.causes.back(), "cannot write " + dir / "missing/STOCK.CSV" +
+                                       ": check the folder, its permissions and the free space");
     EXPECT_EQ(dir.snapshot(), before);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@ std::string program_path(const std::string& name);  // in the build's bin folder
 
 // Runs to the end with no standard input.
 Finished run_program(const std::vector<std::string>& argv);
+
+// Runs to the end with standard error on a pseudo-terminal, as a user at a terminal sees it.
+// environment: NAME=VALUE entries that replace or add to this process's own. on_error, when
+// given, sees everything written to standard error so far, each time more comes, with the
+// process's id (to press Ctrl-C at the right moment).
+using ErrorWatch = std::function<void(const std::string& err, pid_t pid)>;
+Finished run_on_terminal(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& environment = {},
+                         const ErrorWatch& on_error = {});
+
+// Whether the process has the file open, as its descriptors in /proc tell.
+bool has_open(pid_t pid, const std::string& path);
 
 // A program left running in the background, its standard output read line by line.
 class Background {

@@ -52,7 +52,7 @@ TEST_F(DataCommandLine, RefusedImportTellsItsCauseAndWritesNothing) {
 
     EXPECT_EQ(imported.status, 6);
     EXPECT_EQ(imported.out, "");
-    EXPECT_EQ(imported.err, " 6 : Record length is out of range.\n" + dir / "ITEMS.CSV" +
+    EXPECT_EQ(imported.err, " 6 : Record length is out of range.\nostrel: " + dir / "ITEMS.CSV" +
                                 " line 3, column 2: a value of 24 bytes does not fit its field "
                                 "of 20\n");
     EXPECT_EQ(dir.snapshot(), before);

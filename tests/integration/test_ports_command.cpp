@@ -16,7 +16,7 @@ TEST(PortsCommand, MarksMissingDevicesButNotNetworkPorts) {
         run_program({program_path("ostrel"), "ports", "--settings", dir / "ostrel.ini"});
 
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("COM1 = rfc2217://store12.example:2001  <- in use\n"), std::string::npos)
+    EXPECT_NE(run.out.find("COM1 = rfc2217://store12.example:2001  <- the port the settings use\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("COM2 = socket://[::1]:4001\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("COM3 = /dev/no-such-tty (missing)\n"), std::string::npos) << run.out;

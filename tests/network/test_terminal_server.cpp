@@ -237,18 +237,22 @@ TEST_P(UnreachableServer, GivesResult75AndACauseLineNamingTheUrl) {
 }
 
 const std::string NOWHERE_PORT = std::to_string(free_local_port());
+// What a cause line adds when the server cannot be reached.
+#define SERVER_HINT "; check that the terminal server is on and serves this port"
 // A label of 64 letters is longer than a name may have: the resolver refuses it without asking
 // any server.
 const std::string UNKNOWN_HOST = std::string(64, 'x') + ".test";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreachableServer,
-    ::testing::Values(
-        Unreachable{"RefusedRaw", "socket://127.0.0.1:" + NOWHERE_PORT, "Connection refused"},
-        Unreachable{"RefusedRfc2217", "rfc2217://127.0.0.1:" + NOWHERE_PORT, "Connection refused"},
-        Unreachable{"UnknownHost", "socket://" + UNKNOWN_HOST + ":2000", nullptr},
-        Unreachable{"NoPort", "rfc2217://127.0.0.1",
-                    "not a network port; give socket://HOST:PORT or rfc2217://HOST:PORT"}),
+    ::testing::Values(Unreachable{"RefusedRaw", "socket://127.0.0.1:" + NOWHERE_PORT,
+                                  "Connection refused" SERVER_HINT},
+                      Unreachable{"RefusedRfc2217", "rfc2217://127.0.0.1:" + NOWHERE_PORT,
+                                  "Connection refused" SERVER_HINT},
+                      Unreachable{"UnknownHost", "socket://" + UNKNOWN_HOST + ":2000", nullptr},
+                      Unreachable{
+                          "NoPort", "rfc2217://127.0.0.1",
+                          "not a network port; give socket://HOST:PORT or rfc2217://HOST:PORT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "frontends/procedures/file_commands.h"
 #include "procedure_fixture.h"
 
@@ -9,6 +11,12 @@ using ::testing::IsEmpty;
 // What a transfer shows: the title, the main window's state and the Transmitting dialog.
 const std::initializer_list<std::string> view_calls = {"set_window_text", "enable_window",
                                                        "create_dialog", "destroy_window"};
+
+// The log after a port that another program holds: the result line, then its cause over as many
+// lines as it needs.
+const std::vector<std::string> busy_port_lines = {"75 : Designated Port not available.",
+                                                  "/dev/ttyS0: in use by another program (pid 42);",
+                                                  "  end that program, or choose another port"};
 
 class FileCommandTest : public ProcedureTest {
   protected:
@@ -66,7 +74,7 @@ TEST_F(FileCommandTest, BusyPortIsReportedAndTheWindowIsUsableAgain) {
                     "create_dialog(AbortDlg2,1)", "enable_window(1,1)", "destroy_window(2)"));
     EXPECT_TRUE(fake.enabled[main]);
     EXPECT_EQ(desktop.abort_dialog, NO_WINDOW);
-    EXPECT_THAT(log_lines(), ElementsAre("75 : Designated Port not available."));
+    EXPECT_EQ(log_lines(), busy_port_lines);
 }
 
 TEST_F(FileCommandTest, FieldLengthsTypedInTheDialogLayOutTheDataFile) {
@@ -83,7 +91,7 @@ TEST_F(FileCommandTest, FieldLengthsTypedInTheDialogLayOutTheDataFile) {
     command(CMD_SEND);
     EXPECT_EQ(transfer.layout.field_count, 2);
     EXPECT_EQ(transfer.layout.record_len, 15);
-    EXPECT_THAT(log_lines(), ElementsAre("75 : Designated Port not available."));
+    EXPECT_EQ(log_lines(), busy_port_lines);
 }
 
 TEST_F(FileCommandTest, CancelledFieldLengthsEndTheSendSilently) {
@@ -113,6 +121,7 @@ TEST_F(FileCommandTest, AbortPressedWhileThePortOpensSendsNothing) {
 
 TEST_F(FileCommandTest, ReceivePresetsThePlaceholderAndCapitalisesOnlyTheName) {
     port.open_fails = true;
+    std::filesystem::create_directory(dir / "in.box");
     fake.save_answers = {dir / "in.box/(file)", dir / "in.box/stock.dat"};
     command(CMD_RECEIVE);
     EXPECT_EQ(transfer.given_path, dir / "in.box/(FILE)");
@@ -127,8 +136,8 @@ TEST_F(FileCommandTest, ReceivePresetsThePlaceholderAndCapitalisesOnlyTheName) {
     EXPECT_EQ(shown.flags, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
     EXPECT_THAT(fake.calls_of({"set_window_text"}),
                 ElementsAre("set_window_text(1,Ostrel)", "set_window_text(1,Ostrel)"));
-    EXPECT_THAT(log_lines(), ElementsAre("75 : Designated Port not available.",
-                                         "75 : Designated Port not available."));
+    EXPECT_EQ(log_lines()[0], busy_port_lines[0]);
+    EXPECT_EQ(log_lines()[busy_port_lines.size()], busy_port_lines[0]);
 }
 
 TEST(CapitaliseFileName, LeavesTheDirectoriesAlone) {

@@ -4,6 +4,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 constexpr const char* STOCK =
@@ -60,8 +61,10 @@ TEST_F(ViewCommandTest, AFileThatCannotBeShownIsReportedInTheLog) {
     fake.open_answers = {dir / "STOCK.DAT"};
     command(CMD_VIEW);
     EXPECT_THAT(fake.tables_shown, IsEmpty());
-    ASSERT_EQ(log_lines().size(), 2U);
+    ASSERT_GE(log_lines().size(), 2U);
     EXPECT_EQ(log_lines()[0], " 8 : Field length not found.");
+    // The cause below it, wrapped to the log's width, names the .FLD.
+    EXPECT_THAT(log_lines()[1], HasSubstr("STOCK.FLD: no"));
 }
 
 // The Save dialog, owned by the table's dialog, offers the data file's name as CSV and asks

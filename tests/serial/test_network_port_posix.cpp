@@ -68,8 +68,10 @@ class NetworkPortTest : public ::testing::Test {
         server = std::make_unique<ScriptedServer>(std::move(steps));
         url = server->url(scheme);
         port = make_port_backend(url);
-        ASSERT_TRUE(port->open(url, 789, 1578)) << port->cause();
-        ASSERT_TRUE(port->configure(LINE)) << port->cause();
+        const PortError opened = port->open(url, 789, 1578);
+        ASSERT_TRUE(opened.ok()) << opened.cause;
+        const PortError configured = port->configure(LINE);
+        ASSERT_TRUE(configured.ok()) << configured.cause;
     }
 
     // Reads `count` data bytes as the port layer does, sleeping on the port between polls.
@@ -147,10 +149,11 @@ TEST_F(NetworkPortTest, Rfc2217RefusesASettingThatTheServerDidNotTake) {
     });
     url = server->url("rfc2217");
     port = make_port_backend(url);
-    ASSERT_TRUE(port->open(url, 789, 1578));
+    ASSERT_TRUE(port->open(url, 789, 1578).ok());
 
-    EXPECT_FALSE(port->configure(LINE));
-    EXPECT_EQ(port->cause(), url + ": the server set baud rate 9600, not 19200");
+    const PortError error = port->configure(LINE);
+    EXPECT_EQ(error.fault, PortFault::refused);
+    EXPECT_EQ(error.cause, "the server set baud rate 9600, not 19200");
 }
 
 TEST_F(NetworkPortTest, Rfc2217EndsAtAServerThatWillNotSetTheLine) {
@@ -159,10 +162,10 @@ TEST_F(NetworkPortTest, Rfc2217EndsAtAServerThatWillNotSetTheLine) {
     url = server->url("rfc2217");
     port = make_port_backend(url);
 
-    EXPECT_FALSE(port->open(url, 789, 1578));
-    EXPECT_EQ(
-        port->cause(),
-        url + ": the server does not let the serial line be set (no RFC 2217); use socket://");
+    const PortError error = port->open(url, 789, 1578);
+    EXPECT_EQ(error.fault, PortFault::other);
+    EXPECT_EQ(error.cause,
+              "the server does not let the serial line be set (no RFC 2217); use socket://");
     EXPECT_EQ(port->wait_fd(), -1);
 }
 
@@ -172,8 +175,9 @@ TEST_F(NetworkPortTest, Rfc2217TellsOfAServerThatHangsUpInsteadOfNegotiating) {
     url = server->url("rfc2217");
     port = make_port_backend(url);
 
-    EXPECT_FALSE(port->open(url, 789, 1578));
-    EXPECT_EQ(port->cause(), url + ": the server closed the connection");
+    const PortError error = port->open(url, 789, 1578);
+    EXPECT_EQ(error.fault, PortFault::other);
+    EXPECT_EQ(error.cause, "the server closed the connection");
 }
 
 TEST_F(NetworkPortTest, ServerThatHangsUpIsGoneOnceItsLastByteIsRead) {
@@ -189,7 +193,7 @@ TEST_F(NetworkPortTest, ServerThatHangsUpIsGoneOnceItsLastByteIsRead) {
     }
 
     EXPECT_TRUE(port->gone());
-    EXPECT_EQ(port->cause(), url + ": the server closed the connection");
+    EXPECT_EQ(port->why_gone().cause, "the server closed the connection");
     EXPECT_EQ(port->wait_fd(), -1);
     EXPECT_EQ(port->write(&eot, 1), -1);
 }
@@ -217,8 +221,9 @@ TEST_F(NetworkPortTest, Rfc2217GivesUpOnAServerThatNeverNegotiates) {
     url = server->url("rfc2217");
     port = make_port_backend(url);
 
-    EXPECT_FALSE(port->open(url, 789, 1578));
-    EXPECT_EQ(port->cause(), url + ": no answer to the COM port option within 5 s");
+    const PortError error = port->open(url, 789, 1578);
+    EXPECT_EQ(error.fault, PortFault::other);
+    EXPECT_EQ(error.cause, "no answer to the COM port option within 5 s");
 }
 
 TEST_F(NetworkPortTest, ConnectionThatIsNeverAcceptedEndsAfterFiveSeconds) {
@@ -236,8 +241,9 @@ TEST_F(NetworkPortTest, ConnectionThatIsNeverAcceptedEndsAfterFiveSeconds) {
     url = "socket://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     port = make_port_backend(url);
 
-    EXPECT_FALSE(port->open(url, 789, 1578));
-    EXPECT_EQ(port->cause(), url + ": no answer within 5 s");
+    const PortError error = port->open(url, 789, 1578);
+    EXPECT_EQ(error.fault, PortFault::other);
+    EXPECT_EQ(error.cause, "no answer within 5 s");
     close(queued);
     close(listener);
 }

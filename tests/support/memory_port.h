@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 // The in-memory port of the tests: the PC's side is the PortBackend; the far end is a scripted
 // peer that sees every write and answers with bytes that arrive at a virtual time.
 class MemoryPort : public PortBackend {
-public:
+  public:
     explicit MemoryPort(Clock& clock) : clock_(clock) {}
 
     // --- the peer's side ---
@@ -27,27 +27,30 @@ public:
     // Virtual time of the next byte not yet arrived; -1 when none is scheduled.
     Millis next_arrival() const;
 
-    Bytes line;                 // everything the PC wrote, in order
-    std::vector<Bytes> writes;  // the same, one entry per write
+    Bytes line;                               // everything the PC wrote, in order
+    std::vector<Bytes> writes;                // the same, one entry per write
     std::vector<std::string> configurations;  // every configuration text applied
     std::string opened_device;
-    bool open_fails = false;
+    bool open_fails = false;  // as a device that another program holds (pid 42)
     bool configure_fails = false;
+    bool went_away = false;  // the device vanished: gone() from now until the next open
     int flush_tx_count = 0;
     int flush_rx_count = 0;
     bool is_open = false;
 
     // --- PortBackend ---
-    bool open(const std::string& device, std::uint16_t rx_queue, std::uint16_t tx_queue) override;
-    bool configure(std::string_view config_text) override;
+    PortError open(const std::string& device, std::uint16_t rx_queue,
+                   std::uint16_t tx_queue) override;
+    PortError configure(std::string_view config_text) override;
     void flush_tx() override;
     void flush_rx() override;
     int write(const std::uint8_t* bytes, std::uint16_t length) override;
     int read_byte(std::uint8_t& byte) override;
     std::uint16_t status(std::uint16_t* pending) override;
     void close() override;
+    bool gone() const override { return is_open && went_away; }
 
-private:
+  private:
     struct Arrival {
         Millis at;
         std::uint8_t byte;

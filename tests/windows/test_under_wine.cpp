@@ -72,15 +72,21 @@ class WineSession : public ::testing::Test {
     // the console's CR LF as LF.
     Finished run_ostrel(std::vector<std::string> arguments) {
         arguments.insert(arguments.end(), {"--port", port});
-        Finished finished = run_windows(arguments);
+        return run_windows_program("ostrel.exe", arguments);
+    }
+
+    // `wine <program> <arguments> --settings <fresh file>`, the output with LF for CR LF.
+    Finished run_windows_program(const char* program, const std::vector<std::string>& arguments) {
+        Finished finished = run_windows(program, arguments);
         finished.out = without_carriage_returns(finished.out);
+        finished.err = without_carriage_returns(finished.err);
         return finished;
     }
 
-    // `wine ostrel.exe <arguments> --settings <fresh file>`, its output as it wrote it.
-    Finished run_windows(const std::vector<std::string>& arguments) {
+    // The same, its output as the program wrote it.
+    Finished run_windows(const char* program, const std::vector<std::string>& arguments) {
         std::vector<std::string> argv = {"/usr/bin/env", "wine",
-                                         (fs::path(windows_bin) / "ostrel.exe").string()};
+                                         (fs::path(windows_bin) / program).string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         argv.insert(argv.end(), {"--settings", windows_path(dir / "OSTREL.INI")});
         return run_program(argv);
@@ -146,21 +152,54 @@ TEST_F(WineSession, ExportedAndImportedIsTheReceivedFile) {
     start_terminal({"send", dir / "terminal/ITEMS.DAT", "--fields", "6,20,5"});
     ASSERT_EQ(run_ostrel({"receive", windows_path(dir / "pc")}).status, 0);
 
-    const Finished exported =
-        run_windows({"export", windows_path(dir / "pc/ITEMS.DAT"), "--encoding", "CP437"});
+    const Finished exported = run_windows(
+        "ostrel.exe", {"export", windows_path(dir / "pc/ITEMS.DAT"), "--encoding", "CP437"});
     EXPECT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(exported.out,
               "Field1,Field2,Field3\r\n100234,\"M\xc3\xbcller, 6 mm\",00250\r\n"
               "100235,\"Nuts \"\"hex\"\" M6\",01200\r\n");
     dir.write("ITEMS.CSV", exported.out);
     fs::create_directory(dir / "back");
-    const Finished imported = run_windows({"import", windows_path(dir / "ITEMS.CSV"), "-o",
-                                           windows_path(dir / "back/ITEMS.DAT"), "--fields",
-                                           "6,20,5", "--encoding", "CP437"});
+    const Finished imported =
+        run_windows("ostrel.exe", {"import", windows_path(dir / "ITEMS.CSV"), "-o",
+                                   windows_path(dir / "back/ITEMS.DAT"), "--fields", "6,20,5",
+                                   "--encoding", "CP437"});
     EXPECT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(dir.read("back/ITEMS.DAT"), items);
     EXPECT_NE(dir.read("back/ITEMS.FLD").find("records\t2\r\nfields\t6 20 5\r\n"),
               std::string::npos);
+}
+
+// The system's words for the failure, in the same form as on Linux.
+TEST_F(WineSession, PortThatDoesNotExistIsNamedWithWhatToDo) {
+    dir.write("STOCK.DAT", STOCK);
+
+    const Finished sent = run_windows_program(
+        "ostrel.exe",
+        {"send", windows_path(dir / "STOCK.DAT"), "--fields", "6,20,5", "--port", "COM9"});
+
+    EXPECT_EQ(sent.status, 75);
+    EXPECT_EQ(sent.out, "75 : Designated Port not available.\n");
+    EXPECT_EQ(sent.err, "ostrel: COM9: no such port; see ostrel ports\n");
+}
+
+// The COM ports are those that the system lists; the settings' port is one of them.
+TEST_F(WineSession, PortsListsTheComPortsOfTheSystem) {
+    const std::string key = "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM";
+    const std::string value = "\\Device\\Serial7";
+    ASSERT_EQ(run_program({"/usr/bin/env", "wine", "reg", "add", key, "/v", value, "/t", "REG_SZ",
+                           "/d", COM_PORT, "/f"})
+                  .status,
+              0);
+    dir.write("OSTREL.INI", "[Ports]\r\nCOM1=COM7\r\n");
+
+    const Finished listed = run_windows_program("ostrel.exe", {"ports"});
+    run_program({"/usr/bin/env", "wine", "reg", "delete", key, "/v", value, "/f"});
+
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\n  COM7  Serial7\n"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\n  COM1 = COM7  <- the port the settings use\n"), std::string::npos)
+        << listed.out;
 }
 
 // On Windows a file named CON is the console: the heading's name is refused, nothing written.
