@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     lrzsz
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
-    xvfb xdotool imagemagick fonts-wine
+    xvfb xdotool imagemagick fonts-wine openbox
 )
 
 missing=()
