@@ -31,21 +31,11 @@ unsigned take_base(std::string_view& text) {
     if (text.size() < 2 || text[0] != '0') {
         return 10;
     }
-    unsigned base = 10;
-    switch (text[1]) {
-        case 'x':
-            base = 16;
-            break;
-        case 'o':
-            base = 8;
-            break;
-        case 'b':
-            base = 2;
-            break;
-        default:
-            return 10;
+    const char letter = text[1];
+    const unsigned base = letter == 'x' ? 16 : letter == 'o' ? 8 : letter == 'b' ? 2 : 10;
+    if (base != 10) {
+        text.remove_prefix(2);
     }
-    text.remove_prefix(2);
     return base;
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -27,9 +28,12 @@ class GuiFileDialogTest : public GuiTest {
         settings.port_devices[0] = dir / "no-such-port";
     }
 
-    // Chooses the file in the dialog and takes it, as its Open or Save button does.
+    // The path typed as the file's name, then taken as the Open or Save button takes it. (The
+    // dialog's selectFile leaves the name alone while the name's box has the focus.)
     static void choose(QFileDialog& dialog, const std::string& path) {
-        dialog.selectFile(QString::fromStdString(path));
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
         static_cast<QDialog&>(dialog).accept();
     }
 };
