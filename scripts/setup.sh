@@ -12,7 +12,7 @@ packages=(
     lrzsz
     ser2net
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
-    xvfb xdotool imagemagick fonts-wine
+    xvfb xdotool imagemagick fonts-wine openbox
     dpkg-dev file lintian desktop-file-utils appstream nsis osslsigncode openssl
 )
 

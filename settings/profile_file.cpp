@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ascii_text.h"
+#include "profile_value.h"
 #include "replace_file.h"
 
 namespace {
@@ -168,22 +169,11 @@ bool profile_save(const Profile& profile, const std::string& path) {
 std::int32_t profile_get_int(const Profile& profile, std::string_view section, std::string_view key,
                              std::int32_t default_value) {
     std::optional<std::string_view> value = find_value(profile, section, key);
-    if (!value) {
+    const std::string_view text = value ? profile_unquoted(*value) : std::string_view{};
+    if (text.empty()) {
         return default_value;
     }
-    std::string_view text = *value;
-    bool negative = !text.empty() && text.front() == '-';
-    if (negative) {
-        text.remove_prefix(1);
-    }
-    std::uint32_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        number = number * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return static_cast<std::int32_t>(negative ? 0u - number : number);
+    return static_cast<std::int32_t>(profile_number(text));
 }
 
 std::string profile_get_string(const Profile& profile, std::string_view section,
@@ -193,7 +183,7 @@ std::string profile_get_string(const Profile& profile, std::string_view section,
     if (!value) {
         return std::string(default_value);
     }
-    return std::string(value->substr(0, max_length));
+    return std::string(profile_unquoted(*value).substr(0, max_length));
 }
 
 bool profile_set_string(Profile& profile, std::string_view section, std::string_view key,

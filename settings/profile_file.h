@@ -30,9 +30,9 @@ Profile profile_load(const std::string& path);
 // file could not be written (the old one is then untouched).
 bool profile_save(const Profile& profile, const std::string& path);
 
-// The leading decimal number of the value, an optional minus sign before it; 0 when the value
-// does not start with one. The default only when the section or the key is missing. The number
-// wraps around modulo 2^32, as the platform's own profile reader does.
+// Values read as the system's own profile functions read them (profile_value.h): one pair of
+// quotes around a value is no part of it. An integer is the number at the start of the value;
+// the default when the section or the key is missing, or the value is empty.
 std::int32_t profile_get_int(const Profile& profile, std::string_view section, std::string_view key,
                              std::int32_t default_value);
 // The value cut to its first max_length characters; the default (not cut) when the section or

@@ -60,10 +60,15 @@ void on_size(Window window, WParam kind, LParam size) {
     }
 }
 
-// The only place where the settings are written.
+// The only place where the settings are written. While a command runs the window is disabled,
+// and a close that comes all the same (from the task bar, or from another program) is refused:
+// it would save and destroy the window under the command's dialogs and its transfer.
 void on_close(Window window) {
+    if (!is_window_enabled(window)) {
+        return;
+    }
     restore_run_ports();
-    const Rect frame = get_window_rect(window);
+    const Rect frame = get_placement_rect(window);
     save_settings(desktop.settings_path, {frame.left, frame.top, frame.right, frame.bottom});
     log_free();
     destroy_window(window);

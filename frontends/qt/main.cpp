@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <iostream>
 
+#include "command_line.h"
 #include "demo_terminal.h"
 #include "frontends/procedures/desktop.h"
 #include "frontends/procedures/main_window.h"
@@ -33,9 +34,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication::setWindowIcon(program_icon());
-    if (!parser.positionalArguments().isEmpty()) {
-        desktop.command_line = parser.positionalArguments().front().toLocal8Bit().toStdString();
-    }
+    desktop.command_line = command_line_file(parser.positionalArguments());
 
     set_frontend(&window_frontend);
     const Window window = create_main_window(WNDPROC);

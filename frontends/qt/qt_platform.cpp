@@ -77,7 +77,8 @@ void move_window(Window window, int x, int y, int width, int height, bool) {
     }
 }
 
-Rect get_window_rect(Window window) {
+// A minimized widget keeps the geometry it is restored to.
+Rect get_placement_rect(Window window) {
     const QWidget* widget = widget_of(window);
     if (widget == nullptr) {
         return {};
@@ -101,6 +102,14 @@ void enable_window(Window window, bool enable) {
     } else if (QWidget* widget = widget_of(window)) {
         widget->setEnabled(enable);
     }
+}
+
+bool is_window_enabled(Window window) {
+    if (const MainWindowWidget* main = main_window_widget(window)) {
+        return main->commands_enabled();
+    }
+    const QWidget* widget = widget_of(window);
+    return widget != nullptr && widget->isEnabled();
 }
 
 void set_window_text(Window window, std::string_view text) {

@@ -11,6 +11,7 @@
 #include "frontends/procedures/platform.h"
 
 class MainWindowWidget;
+class QFileDialog;
 class TemplateDialog;
 
 // Drives the desktop program as a user would, in the offscreen platform: the main window made
@@ -45,6 +46,8 @@ void when_dialog_shown(const char* object_name, std::function<void(QDialog&)> ac
 // The same for the dialog made from the template.
 void when_shown(const char* template_name, std::function<void(TemplateDialog&)> act,
                 int within_ms = 20000);
+// The same for the Open or Save dialog, Qt's own.
+void when_file_dialog_shown(std::function<void(QFileDialog&)> act, int within_ms = 20000);
 // A click with the mouse on the dialog's control.
 void click(TemplateDialog& dialog, int id);
 QWidget* control(TemplateDialog& dialog, int id);

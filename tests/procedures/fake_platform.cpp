@@ -121,8 +121,8 @@ void move_window(Window window, int x, int y, int width, int height, bool repain
     fake.window_rects[window] = {x, y, x + width, y + height};
 }
 
-Rect get_window_rect(Window window) {
-    record("get_window_rect", window);
+Rect get_placement_rect(Window window) {
+    record("get_placement_rect", window);
     return fake.window_rects[window];
 }
 
@@ -134,6 +134,10 @@ Rect get_client_rect(Window window) {
 void enable_window(Window window, bool enable) {
     record("enable_window", window, enable);
     fake.enabled[window] = enable;
+}
+
+bool is_window_enabled(Window window) {
+    return fake.enabled[window];
 }
 
 void set_window_text(Window window, std::string_view text) {

@@ -107,8 +107,9 @@ TEST_F(MainWindowTest, ExitAndCloseSaveSettingsAndWindowRectThenEndTheProgram) {
 
         EXPECT_EQ(from_menu ? command(CMD_EXIT) : WNDPROC(main, WM_CLOSE, 0, 0), 0);
 
-        EXPECT_THAT(fake.calls_of({"get_window_rect", "destroy_window", "post_quit_message"}),
-                    ElementsAre("get_window_rect(1)", "destroy_window(1)", "post_quit_message(0)"));
+        EXPECT_THAT(
+            fake.calls_of({"get_placement_rect", "destroy_window", "post_quit_message"}),
+            ElementsAre("get_placement_rect(1)", "destroy_window(1)", "post_quit_message(0)"));
         const std::string saved = dir.read("ostrel.ini");
         EXPECT_THAT(saved, HasSubstr("ComParam=com1:2400,n,8,1"));
         EXPECT_THAT(saved, HasSubstr("AppPosX=-5"));

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -29,6 +31,7 @@ constexpr int READ_ONLY_BOX = 0x410;
 constexpr int FILE_NAME = 0x47c;
 
 constexpr const char* INI_NAME = "OSTREL.INI";
+constexpr WPARAM SEND_COMMAND = 102;  // File > Send
 
 // Polls until find() gives something, or the patience runs out (then the empty value).
 template <typename Find>
@@ -359,6 +362,40 @@ TEST_F(GuiProgram, FileDialogsOfferTheCommandLineFileAndThePlaceholder) {
     ASSERT_TRUE(closes(save));
 }
 
+// The filter chosen in the Send dialog is the one that both file dialogs show next.
+TEST_F(GuiProgram, TheFilterChosenLastIsTheOneBothDialogsShowNext) {
+    dir.write("PROG.PD3", "10 REM\r\n");
+    start("[Ports]\r\nCOM1=OSTREL-NO-SUCH-PORT\r\n");
+
+    menu(main, 'F', 'S');
+    const HWND open = dialog("Send File");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(SendDlgItemMessageA(open, FILE_TYPES, CB_GETCURSEL, 0, 0), 0);
+    // The list's choice, with the notifications that a click on it gives.
+    const HWND types = GetDlgItem(open, FILE_TYPES);
+    SendMessageA(types, CB_SETCURSEL, 1, 0);
+    for (const WORD notification : {CBN_SELCHANGE, CBN_SELENDOK}) {
+        SendMessageA(open, WM_COMMAND, MAKEWPARAM(FILE_TYPES, notification),
+                     reinterpret_cast<LPARAM>(types));
+    }
+    SetDlgItemTextA(open, FILE_NAME, (dir / "PROG.PD3").c_str());
+    click(open, IDOK);
+    ASSERT_TRUE(closes(open));
+    ASSERT_TRUE(usable());
+
+    for (const auto& [item, caption] : {std::pair{'S', "Send File"}, {'R', "Receive File"}}) {
+        SCOPED_TRACE(caption);
+        menu(main, 'F', item);
+        const HWND shown = dialog(caption);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(SendDlgItemMessageA(shown, FILE_TYPES, CB_GETCURSEL, 0, 0), 1);
+        type(shown, {{VK_ESCAPE}});
+        ASSERT_TRUE(closes(shown));
+    }
+    menu(main, 'F', 'X');
+    EXPECT_EQ(exit_code(), 0);
+}
+
 // A data file without its field file: the Field Length dialog takes the lengths, and the port,
 // which is not there, ends the command. The window is the user's again and names the file.
 TEST_F(GuiProgram, SendAsksForTheFieldLengthsAndGivesTheWindowBack) {
@@ -514,5 +551,83 @@ INSTANTIATE_TEST_SUITE_P(Gui, SettingsDialog,
                                            SettingsEnd{"Cancel", IDCANCEL,
                                                        "ComParam=com2:9600,e,7,2"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Run by test_under_wine, which starts a window manager on the display and names a line that
+// never answers: the program's windows are framed and minimized by the window manager, as on a
+// desktop, and a transfer waits on the line until it is aborted.
+class UnderAWindowManager : public GuiProgram {
+  protected:
+    static void SetUpTestSuite() {
+        if (under_wine()) {
+            set_wine_frames(false);
+        }
+    }
+    static void TearDownTestSuite() {}
+
+    void SetUp() override {
+        const char* manager = std::getenv("OSTREL_WINDOW_MANAGER");
+        const char* port = std::getenv("OSTREL_SILENT_PORT");
+        if (manager == nullptr || port == nullptr) {
+            GTEST_SKIP() << "run by test_under_wine, which starts a window manager "
+                            "(OSTREL_WINDOW_MANAGER) and a line that never answers "
+                            "(OSTREL_SILENT_PORT)";
+        }
+        silent_port = port;
+        GuiProgram::SetUp();
+    }
+
+    bool saved(const std::string& line) const {
+        return dir.read(INI_NAME).find(line) != std::string::npos;
+    }
+
+    std::string silent_port;
+};
+
+// A minimized window is only an icon, far off the screen: the place saved is the one it is
+// restored to, so that the next start shows the window.
+TEST_F(UnderAWindowManager, AMinimizedWindowSavesWhereItIsRestoredTo) {
+    start("[Windows]\r\nAppPosX=120\r\nAppPosY=110\r\nAppSizeX=340\r\nAppSizeY=230\r\n");
+    RECT normal{};
+    GetWindowRect(main, &normal);
+
+    PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(wait_for([this] { return IsIconic(main) != FALSE; }));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+
+    EXPECT_EQ(exit_code(), 0);
+    for (const std::string line :
+         {"AppPosX=" + std::to_string(normal.left), "AppPosY=" + std::to_string(normal.top),
+          "AppSizeX=" + std::to_string(normal.right - normal.left),
+          "AppSizeY=" + std::to_string(normal.bottom - normal.top)}) {
+        EXPECT_TRUE(saved(line)) << line << " in\n" << dir.read(INI_NAME);
+    }
+}
+
+// A close that reaches the window during a transfer (from the task bar, or from another
+// program) is refused: nothing is saved and the window stays, as in the Qt build. The Abort
+// posted after it ends the transfer; then the window closes as ever.
+TEST_F(UnderAWindowManager, ACloseDuringATransferIsRefused) {
+    dir.write("PROG.PD3", "10 REM\r\n");
+    start("[Ports]\r\nCOM1=" + silent_port + "\r\n", "\"" + (dir / "PROG.PD3") + "\"");
+    // The command as the menu gives it, without the keyboard, which the window manager's focus
+    // rules may hand to another window.
+    PostMessageA(main, WM_COMMAND, SEND_COMMAND, 0);
+    const HWND open = dialog("Send File");
+    ASSERT_NE(open, nullptr);
+    click(open, IDOK);
+    const HWND transmitting = dialog("Transmitting");
+    ASSERT_NE(transmitting, nullptr);
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    PostMessageA(transmitting, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(closes(transmitting));
+    ASSERT_TRUE(usable());
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_FALSE(saved("AppPosX=")) << dir.read(INI_NAME);
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(exit_code(), 0);
+    EXPECT_TRUE(saved("AppPosX="));
+}
 
 }  // namespace

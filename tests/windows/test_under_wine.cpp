@@ -4,6 +4,7 @@
 // scripts/test_windows.sh runs it with OSTREL_WINDOWS_BIN (the folder of ostrel.exe) and a
 // WINEPREFIX of its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +24,8 @@ namespace {
 // A COM number that no real port of the prefix takes.
 constexpr const char* COM_PORT = "COM7";
 constexpr const char* COM_LINK = "com7";
+
+constexpr const char* WINDOW_MANAGER = "/usr/bin/openbox";
 
 const char* const STOCK =
     "100234Bolts M6 x 20       00250\r\n"
@@ -271,5 +274,34 @@ INSTANTIATE_TEST_SUITE_P(Accepters, WineThroughTerminalServer,
                          ::testing::Values(Accepter::raw, Accepter::rfc2217), [](const auto& info) {
                              return info.param == Accepter::raw ? "Socket" : "Rfc2217";
                          });
+
+// The desktop program's tests that need a window manager and a line that never answers (suite
+// UnderAWindowManager of test_windows.exe): the window manager runs for this test only.
+TEST_F(WineSession, DesktopProgramUnderAWindowManager) {
+    if (environment("DISPLAY").empty()) {
+        GTEST_SKIP() << "needs the X display that scripts/test_windows.sh gives Wine";
+    }
+    start_terminal({"receive", "--silent", "--dir", dir / "terminal"});
+    // The manager runs its start-up command once it manages the display.
+    const std::string ready = dir / "window-manager-ready";
+    const Background window_manager({WINDOW_MANAGER, "--startup", "/usr/bin/touch " + ready});
+    for (int attempt = 0; attempt < 100 && !fs::exists(ready); ++attempt) {
+        usleep(100 * 1000);
+    }
+    ASSERT_TRUE(fs::exists(ready)) << WINDOW_MANAGER << " did not start";
+
+    setenv("OSTREL_WINDOW_MANAGER", WINDOW_MANAGER, 1);
+    setenv("OSTREL_SILENT_PORT", COM_PORT, 1);
+    const Finished tests =
+        run_program({"/usr/bin/env", "wine", (fs::path(windows_bin) / "test_windows.exe").string(),
+                     "--gtest_filter=UnderAWindowManager.*"});
+    unsetenv("OSTREL_WINDOW_MANAGER");
+    unsetenv("OSTREL_SILENT_PORT");
+
+    const std::string out = without_carriage_returns(tests.out);
+    EXPECT_EQ(tests.status, 0) << out << tests.err;
+    EXPECT_NE(out.find("[  PASSED  ] 2 tests."), std::string::npos) << out;
+    EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
+}
 
 }  // namespace
