@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "base/cause.h"
 #include "base/frontend.h"
 #include "base/log.h"
 
@@ -69,5 +72,9 @@ ResultCode report_result(ResultCode code) {
         return code;
     }
     log_append(result_line(code));
+    const std::optional<std::string> cause = take_cause_line();
+    if (cause && code != Er_NOERROR) {
+        frontend().show_cause(*cause);
+    }
     return code;
 }

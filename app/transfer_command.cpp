@@ -1,5 +1,6 @@
 #include "transfer_command.h"
 
+#include "base/cause.h"
 #include "base/transfer_progress.h"
 #include "command_state.h"
 #include "files/transfer_files.h"
@@ -16,6 +17,7 @@ void reset_command_state() {
     // own when they start.
     last_result = Er_NOERROR;
     progress = TransferProgress{};
+    take_cause_line();
     reset_files_state();
 }
 

@@ -31,6 +31,10 @@ Frontend* installed = &quiet_frontend;
 
 }  // namespace
 
+void Frontend::show_cause(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 void set_frontend(Frontend* frontend) {
     installed = frontend ? frontend : &quiet_frontend;
 }

@@ -24,6 +24,10 @@ class Frontend {
     // The Transmitting counter changed: erase the previous text and show the new one.
     virtual void progress(std::string_view previous, std::string_view text) = 0;
 
+    // The cause line of a failure ("ostrel: WHAT: CAUSE"), after its result line. Standard error
+    // unless the front end has a better place.
+    virtual void show_cause(std::string_view line);
+
     // The main window's title; a console ignores it.
     virtual void window_title(std::string_view text) = 0;
 

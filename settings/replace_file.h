@@ -8,3 +8,8 @@
 // file stays as it was and the temporary file is removed. Missing parent folders are created; a
 // symbolic link keeps pointing at the file it named.
 bool replace_file(const std::string& path, std::string_view bytes);
+
+// Gives a new file (open as fd) the permissions of the older file it is to replace and, where the
+// system permits, its owner and group; a first file, or one replacing a symbolic link, gets what
+// the user's umask allows. False when the permissions could not be set.
+bool take_attributes(int fd, const std::string& older);

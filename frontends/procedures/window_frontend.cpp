@@ -34,6 +34,11 @@ void WindowFrontend::progress(std::string_view, std::string_view) {
     }
 }
 
+void WindowFrontend::show_cause(std::string_view line) {
+    log_line(line);
+    Frontend::show_cause(line);
+}
+
 void WindowFrontend::window_title(std::string_view text) {
     set_window_text(desktop.main_window, text);
 }

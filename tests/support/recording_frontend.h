@@ -17,6 +17,7 @@ class RecordingFrontend : public Frontend {
     RecordingFrontend(VirtualClock& clock, MemoryPort* port) : clock_(clock), port_(port) {}
 
     std::vector<std::string> log;
+    std::vector<std::string> causes;
     std::vector<std::string> progress_texts;
     std::vector<std::string> erased_progress_texts;  // the previous text of every progress call
     std::vector<std::string> titles;
@@ -34,6 +35,7 @@ class RecordingFrontend : public Frontend {
         erased_progress_texts.emplace_back(previous);
         progress_texts.emplace_back(text);
     }
+    void show_cause(std::string_view line) override { causes.emplace_back(line); }
     void window_title(std::string_view text) override { titles.emplace_back(text); }
     std::optional<std::string> ask_field_text() override {
         ++field_questions;
