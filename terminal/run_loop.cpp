@@ -5,7 +5,9 @@
 #include <deque>
 #include <iostream>
 
+#include "protocol/frames.h"
 #include "terminal/line_faults.h"
+#include "terminal/stop_signals.h"
 
 namespace {
 
@@ -82,6 +84,11 @@ bool run_one(RunLoop& loop) {
     loop.role.start(now_ms());
     bool finished = false;
     for (;;) {
+        if (stop_requested() && exchange.end == TransferEnd::running) {
+            report("stopped by a signal: EOT");
+            send_byte(EOT);
+            end_transfer(TransferEnd::failed);
+        }
         if (exchange.end != TransferEnd::running && !finished) {
             finished = true;
             loop.role.finish();
@@ -126,6 +133,10 @@ bool run_transfers(const LineEnd& line, const Role& role, int count, bool quiet)
     bool all_normal = true;
     for (int done = 0; count == 0 || done < count; ++done) {
         if (!run_one(loop)) {
+            return false;
+        }
+        if (stop_requested()) {
+            flush(loop);
             return false;
         }
         all_normal = all_normal && exchange.end == TransferEnd::normal;

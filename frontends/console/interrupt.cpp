@@ -4,10 +4,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <iterator>
+
 namespace {
 
+// Ctrl-C, and what asks a program to end as it stands: a service manager (SIGTERM) or the
+// terminal window closed (SIGHUP). Each aborts the transfer, so that the port is set back and
+// released, the terminal told, and no file is left half written.
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
 int pipe_fds[2] = {-1, -1};
-struct sigaction previous_action;
+struct sigaction previous_actions[std::size(STOP_SIGNALS)];
+bool catching = false;
 
 void on_interrupt(int) {
     const char byte = 1;
@@ -17,19 +25,26 @@ void on_interrupt(int) {
 }  // namespace
 
 void interrupt_catch() {
-    if (pipe_fds[0] < 0 && pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (catching || (pipe_fds[0] < 0 && pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0)) {
         return;
     }
     struct sigaction action = {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_action);
+    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) {
+        sigaction(STOP_SIGNALS[i], &action, &previous_actions[i]);
+    }
+    catching = true;
 }
 
 void interrupt_release() {
-    if (pipe_fds[0] >= 0) {
-        sigaction(SIGINT, &previous_action, nullptr);
+    if (!catching) {
+        return;
     }
+    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) {
+        sigaction(STOP_SIGNALS[i], &previous_actions[i], nullptr);
+    }
+    catching = false;
 }
 
 int interrupt_fd() {

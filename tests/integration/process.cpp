@@ -118,10 +118,11 @@ Background::~Background() {
     close(err_fd_);
 }
 
-std::string Background::read_line() {
+std::string Background::read_line(int timeout_ms) {
     std::string line;
+    pollfd readable{out_fd_, POLLIN, 0};
     char byte;
-    while (read(out_fd_, &byte, 1) == 1 && byte != '\n') {
+    while (poll(&readable, 1, timeout_ms) == 1 && read(out_fd_, &byte, 1) == 1 && byte != '\n') {
         line += byte;
     }
     return line;
