@@ -17,3 +17,6 @@ std::optional<std::string> take_cause_line();
 
 // The same form for a line that a front end writes at once (a settings file it cannot read).
 std::string cause_line(std::string_view what, std::string_view cause, std::string_view hint = {});
+
+// The hint of a settings file that cannot be read.
+inline constexpr const char* BUILT_IN_SETTINGS = "the built-in settings are used";

@@ -57,6 +57,12 @@ bool replace_file(const std::string& path, std::string_view bytes) {
             return false;
         }
     }
+    // Only a file is replaced: a rename over a device or a pipe would put a file in its place.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), error);
     }
@@ -70,6 +76,8 @@ bool replace_file(const std::string& path, std::string_view bytes) {
     if (written && std::rename(temporary.c_str(), target.c_str()) == 0) {
         return true;
     }
+    const int failure = errno;  // why, for the caller, and not what the clean-up meets
     ::unlink(temporary.c_str());
+    errno = failure;
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include "app/command_state.h"
 #include "app/results.h"
+#include "base/cause.h"
+#include "base/frontend.h"
 #include "desktop.h"
 #include "dialogs.h"
 #include "file_commands.h"
@@ -40,7 +42,9 @@ ProcResult on_create(Window window) {
         return -1;
     }
 
-    load_settings(desktop.settings_path);
+    if (const std::optional<std::string> problem = load_settings(desktop.settings_path)) {
+        frontend().show_cause(cause_line(desktop.settings_path, *problem, BUILT_IN_SETTINGS));
+    }
     const WindowPlacement& placement = settings.window_placement;
     move_window(window, placement.x, placement.y, placement.width, placement.height, false);
     fill_file_dialog(window);
@@ -63,7 +67,13 @@ void on_size(Window window, WParam kind, LParam size) {
 void on_close(Window window) {
     restore_run_ports();
     const Rect frame = get_window_rect(window);
-    save_settings(desktop.settings_path, {frame.left, frame.top, frame.right, frame.bottom});
+    if (const std::optional<std::string> problem = save_settings(
+            desktop.settings_path, {frame.left, frame.top, frame.right, frame.bottom})) {
+        const std::string line =
+            cause_line(desktop.settings_path, *problem, "the settings of this run are not saved");
+        frontend().show_cause(line);
+        message_box(window, line, PRODUCT_NAME, MB_ICONSTOP | MB_OK);
+    }
     log_free();
     destroy_window(window);
 }

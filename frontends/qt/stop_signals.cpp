@@ -67,6 +67,8 @@ void StopSignals::stop_step() {
     if (!window_open && (close_sent_ || QApplication::activeModalWidget() == nullptr)) {
         return;
     }
+    // The next step first: what this one sets off may run a loop of its own.
+    QTimer::singleShot(STEP_MS, this, [this] { stop_step(); });
     if (QWidget* modal = QApplication::activeModalWidget()) {
         modal->close();
     } else if (desktop.abort_dialog != NO_WINDOW) {
@@ -77,5 +79,4 @@ void StopSignals::stop_step() {
         close_sent_ = true;
         send_message(desktop.main_window, WM_CLOSE, 0, 0);
     }
-    QTimer::singleShot(STEP_MS, this, [this] { stop_step(); });
 }
