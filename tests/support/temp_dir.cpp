@@ -59,7 +59,7 @@ std::string TempDir::read(const std::string& name) const {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string TempDir::endless_device(const std::string& name) const {
+std::string TempDir::endless_device([[maybe_unused]] const std::string& name) const {
 #ifdef _WIN32
     return "NUL";
 #else
