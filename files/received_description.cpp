@@ -55,8 +55,12 @@ std::string description_text(const StoredFacts& facts, std::int32_t record_count
 
 }  // namespace
 
-bool is_described() {
-    return transfer.file_kind == KIND_DATA && transfer.paths.ext != FLD_EXT;
+std::string description_path() {
+    const TransferPaths& paths = transfer.paths;
+    if (transfer.file_kind != KIND_DATA || paths.ext == FLD_EXT) {
+        return "";
+    }
+    return paths.drive + paths.dir + paths.fname + FLD_EXT;
 }
 
 std::int64_t description_size(std::int64_t data_size, std::int32_t record_count) {

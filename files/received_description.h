@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/result_code.h"
 #include "received_output.h"
@@ -12,8 +13,9 @@
 // was.
 ResultCode write_fld(ReceivedOutput& output, ResultCode result, std::int32_t record_count);
 
-// Whether a received file of the transfer's name and kind gets a description.
-bool is_described();
+// Where the description of the transfer's file goes (from transfer.paths and transfer.file_kind);
+// empty for a file that gets none: a program file, or a file named like a description itself.
+std::string description_path();
 
 // The most that the description of a file of data_size bytes takes on the disk.
 std::int64_t description_size(std::int64_t data_size, std::int32_t record_count);

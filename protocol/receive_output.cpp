@@ -8,10 +8,8 @@
 
 ResultCode create_output(const TransferPaths& paths) {
     auto output = std::make_unique<ReceivedOutput>();
-    const std::string description_path =
-        is_described() ? paths.drive + paths.dir + paths.fname + FLD_EXT : std::string();
     const FileError error =
-        output->prepare(paths.joined(), description_path, settings.binary_file != 0);
+        output->prepare(paths.joined(), description_path(), settings.binary_file != 0);
     if (error == FileError::device_full) {
         return Er_DISKFULL;
     }

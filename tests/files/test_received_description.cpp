@@ -52,10 +52,8 @@ class WriteFldTest : public FilesFixture {
         transfer.file_kind = kind_of_ext(transfer.paths.ext);
         transfer.layout.field_count = static_cast<std::uint16_t>(fields.size());
         std::copy(fields.begin(), fields.end(), transfer.layout.field_len);
-        const TransferPaths& paths = transfer.paths;
-        const std::string description =
-            is_described() ? paths.drive + paths.dir + paths.fname + FLD_EXT : "";
-        ASSERT_EQ(output.prepare(paths.joined(), description, false), FileError::none);
+        ASSERT_EQ(output.prepare(transfer.paths.joined(), description_path(), false),
+                  FileError::none);
         for (int i = 0; i < records; ++i) {
             output.file().write(record.data(), record.size());
         }
@@ -176,8 +174,8 @@ TEST_F(WriteFldTest, NamesThatCannotTakeTheFilesAreRefusedWhenTheOutputIsPrepare
         SCOPED_TRACE(name);
         transfer.paths = split_path(dir / name);
         transfer.file_kind = KIND_DATA;
-        const std::string described = dir / (transfer.paths.fname + FLD_EXT);
-        EXPECT_EQ(output.prepare(transfer.paths.joined(), described, false), FileError::other);
+        EXPECT_EQ(output.prepare(transfer.paths.joined(), description_path(), false),
+                  FileError::other);
         EXPECT_FALSE(output.file().is_open());
         EXPECT_EQ(dir.snapshot(), before);
     }
@@ -199,8 +197,8 @@ TEST_F(WriteFldTest, AFailureAtAnyStepLeavesTheOlderPairAsItWas) {
             transfer.file_kind = KIND_DATA;
             transfer.layout.field_count = 1;
             transfer.layout.field_len[0] = 35;
-            const std::string described = dir / "DATA.FLD";
-            if (output.prepare(transfer.paths.joined(), described, false) != FileError::none) {
+            if (output.prepare(transfer.paths.joined(), description_path(), false) !=
+                FileError::none) {
                 EXPECT_EQ(dir.snapshot(), before);
                 continue;
             }

@@ -22,7 +22,6 @@ namespace {
 
 // Far longer than a start takes: what is guarded against is a wait without end.
 constexpr auto AT_ONCE = 5s;
-constexpr int LINE_WAIT_MS = 10000;
 
 struct BadSettings {
     const char* name;
@@ -97,6 +96,8 @@ TEST_P(BadSettingsFile, TheCommandLineShowsTheBuiltInValues) {
 }
 
 #ifdef OSTREL_GUI_BUILT
+constexpr int LINE_WAIT_MS = 10000;
+
 TEST_P(BadSettingsFile, TheDesktopProgramStartsAndEndsOnTermination) {
     Background gui(command({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "OSTREL_SETTINGS=" + named,
                             program_path("ostrel-gui")}));
