@@ -10,6 +10,7 @@
 
 #include "file_faults.h"
 #include "os_files.h"
+#include "settings/system_errno.h"
 
 namespace {
 
@@ -21,29 +22,6 @@ constexpr std::array<std::string_view, 2> NUMBERED_DEVICES = {"COM", "LPT"};
 
 OsFileStatus status_of(const struct _stat64& info) {
     return {static_cast<std::int64_t>(info.st_size), static_cast<std::time_t>(info.st_mtime)};
-}
-
-// The files layer reads errno; the system's own calls say why through GetLastError.
-void set_errno_from_system() {
-    switch (GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            errno = ENOENT;
-            break;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_WRITE_PROTECT:
-            errno = EACCES;
-            break;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            errno = ENOSPC;
-            break;
-        default:
-            errno = EIO;
-            break;
-    }
 }
 
 std::FILE* stream_of(int fd, const std::string& path, bool remove_on_failure) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "profile_file.h"
+#include "system_errno.h"
 
 namespace {
 
@@ -31,28 +32,6 @@ std::string full_path(const std::string& path) {
     }
     full.resize(written);
     return full;
-}
-
-// The profile functions tell why through GetLastError; the callers read errno.
-void set_errno_from_system() {
-    switch (GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            errno = ENOENT;
-            break;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_WRITE_PROTECT:
-            errno = EACCES;
-            break;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            errno = ENOSPC;
-            break;
-        default:
-            errno = EIO;
-            break;
-    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "terminal/run_loop.h"
 #include "terminal/send_file.h"
 #include "terminal/serial_line.h"
-#include "terminal/stop_signals.h"
+#include "terminal/stop_request.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "protocol/frames.h"
 #include "terminal/line_faults.h"
-#include "terminal/stop_signals.h"
+#include "terminal/stop_request.h"
 
 namespace {
 
@@ -115,12 +115,20 @@ bool run_one(RunLoop& loop) {
     }
 }
 
-// Sends what the line still holds back, then lets it leave.
-bool flush(RunLoop& loop) {
+// Sends what the line still holds back.
+bool send_held(RunLoop& loop) {
     while (line_next_release() != NO_DEADLINE) {
         if (!wait_and_read(loop) || !pass_on(loop)) {
             return false;
         }
+    }
+    return true;
+}
+
+// Sends what the line still holds back, then lets it leave.
+bool flush(RunLoop& loop) {
+    if (!send_held(loop)) {
+        return false;
     }
     drain_line(loop.line, DRAIN_MOST_MS);
     return true;
@@ -136,7 +144,8 @@ bool run_transfers(const LineEnd& line, const Role& role, int count, bool quiet)
             return false;
         }
         if (stop_requested()) {
-            flush(loop);
+            // The last answer goes out, but a PC that has stopped reading is not waited for.
+            send_held(loop);
             return false;
         }
         all_normal = all_normal && exchange.end == TransferEnd::normal;

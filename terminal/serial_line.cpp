@@ -12,7 +12,7 @@
 #include <ctime>
 #include <map>
 
-#include "terminal/stop_signals.h"
+#include "terminal/stop_request.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ void drain_line(const LineEnd& line, int most_ms) {
     // Written bytes pass through a kernel buffer before the slave's reader sees them, so an
     // empty queue right after a write may only mean "not there yet": it must stay empty a while.
     int empty_for_ms = 0;
-    for (int waited = 0; waited < most_ms && empty_for_ms < DRAIN_SETTLE_MS;
+    for (int waited = 0; waited < most_ms && empty_for_ms < DRAIN_SETTLE_MS && !stop_requested();
          waited += DRAIN_STEP_MS) {
         int unread = 0;
         if (ioctl(line.kept_slave, FIONREAD, &unread) != 0) {

@@ -1,63 +1,34 @@
 #include "stop_signals.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <iterator>
 
+#include "base/stop_signals.h"
 #include "frontends/procedures/desktop.h"
 #include "qt_windows.h"
 
 namespace {
 
-constexpr int STOP_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
 // How soon the next step follows: the transfer's next look at Abort, a dialog's end.
 constexpr int STEP_MS = 20;
-
-int pipe_fds[2] = {-1, -1};
-struct sigaction previous_actions[std::size(STOP_SIGNALS)];
-
-void on_signal(int) {
-    const char byte = 1;
-    [[maybe_unused]] ssize_t ignored = write(pipe_fds[1], &byte, 1);
-}
 
 }  // namespace
 
 StopSignals::StopSignals() {
-    if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (!stop_signals_catch()) {
         return;
     }
-    notifier_ = new QSocketNotifier(pipe_fds[0], QSocketNotifier::Read, this);
+    notifier_ = new QSocketNotifier(stop_signals_fd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        char bytes[16];
-        while (read(pipe_fds[0], bytes, sizeof bytes) > 0) {
+        if (stop_signals_take()) {
+            stop_step();
         }
-        stop_step();
     });
-    struct sigaction action = {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) {
-        sigaction(STOP_SIGNALS[i], &action, &previous_actions[i]);
-    }
 }
 
 StopSignals::~StopSignals() {
-    if (notifier_ == nullptr) {
-        return;
-    }
-    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) {
-        sigaction(STOP_SIGNALS[i], &previous_actions[i], nullptr);
-    }
-    delete notifier_;
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    pipe_fds[0] = pipe_fds[1] = -1;
+    stop_signals_release();
 }
 
 // One step at a time, each from the event loop that runs then: the transfer and the dialogs

@@ -5,9 +5,9 @@
 class QSocketNotifier;
 
 // SIGTERM, SIGHUP and SIGINT (a service manager, the closed terminal window that started the
-// program, Ctrl-C there) end the desktop program as its Exit command does, saving the settings:
-// a running transfer is aborted first, as with its Abort button, and a dialog that is open is
-// closed as with Cancel. The signals are caught while an instance lives.
+// program, Ctrl-C there; base/stop_signals.h) end the desktop program as its Exit command does,
+// saving the settings: a running transfer is aborted first, as with its Abort button, and a dialog
+// that is open is closed as with Cancel. The signals are caught while an instance lives.
 class StopSignals : public QObject {
   public:
     StopSignals();

@@ -1,8 +1,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -21,7 +19,6 @@ constexpr const char* HEADING_TAKEN = "heading ok";
 constexpr const char* HEADING_REFUSED = "heading answered EOT";
 constexpr uid_t NOBODY = 65534;
 constexpr unsigned long SMALL_DISK = 64 * 1024;
-constexpr int FILLER_CHUNK = 4096;
 
 // The folder of a receive as a user of it would find it: each regular file with its contents,
 // mode and owner, and the names of whatever else stands there.
@@ -88,15 +85,8 @@ class ReceiveFolder : public FileTransfer, public ::testing::WithParamInterface<
         EXPECT_EQ(temporary, 2) << "the killed receive left no temporary files to clear";
     }
 
-    void fill_the_disk() {
-        std::FILE* filler = std::fopen(pc("FILLER").c_str(), "wb");
-        ASSERT_NE(filler, nullptr);
-        const std::string chunk(FILLER_CHUNK, 'F');
-        while (std::fwrite(chunk.data(), 1, chunk.size(), filler) == chunk.size() &&
-               std::fflush(filler) == 0) {
-        }
-        EXPECT_EQ(errno, ENOSPC);
-        std::fclose(filler);
+    void fill() {
+        EXPECT_TRUE(fill_the_disk(pc("FILLER")));
         filled = true;
     }
 
@@ -219,7 +209,7 @@ const FolderCase folder_cases[] = {
      false,
      "",
      {"--delay", "500"},
-     [](ReceiveFolder& f) { f.fill_the_disk(); },
+     [](ReceiveFolder& f) { f.fill(); },
      HEADING_TAKEN,
      71,
      false},

@@ -1,0 +1,22 @@
+#include "base/stop_signals.h"
+#include "terminal/stop_request.h"
+
+namespace {
+
+bool stopped = false;
+
+}  // namespace
+
+void stop_on_signals() {
+    stop_signals_catch();
+}
+
+bool stop_requested() {
+    stopped = stopped || stop_signals_take();
+    return stopped;
+}
+
+// Once the stop is seen, the waits that follow (the last answer leaving) are plain again.
+int stop_fd() {
+    return stop_requested() ? -1 : stop_signals_fd();
+}
