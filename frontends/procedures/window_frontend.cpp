@@ -1,5 +1,7 @@
 #include "window_frontend.h"
 
+#include <algorithm>
+
 #include "desktop.h"
 #include "dialogs.h"
 #include "files/fld_reader.h"
@@ -35,8 +37,20 @@ void WindowFrontend::progress(std::string_view, std::string_view) {
 }
 
 void WindowFrontend::show_cause(std::string_view line) {
-    log_line(line);
     Frontend::show_cause(line);
+    // A log line keeps its first LOG_LINE_LENGTH characters: the cause, which names a whole
+    // path, runs on over as many lines as it takes, broken after a blank or a separator.
+    while (!line.empty()) {
+        std::size_t piece = std::min(line.size(), LOG_LINE_LENGTH);
+        if (piece < line.size()) {
+            const std::size_t last_break = line.substr(0, piece).find_last_of(" /\\");
+            if (last_break != std::string_view::npos && last_break > 0) {
+                piece = last_break + 1;
+            }
+        }
+        log_line(line.substr(0, piece));
+        line.remove_prefix(piece);
+    }
 }
 
 void WindowFrontend::window_title(std::string_view text) {

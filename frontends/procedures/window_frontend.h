@@ -25,7 +25,7 @@ class WindowFrontend : public Frontend, public TransferView {
     void pump(std::int64_t wait_ms, int port_fd) override;
     void log_line(std::string_view text) override;
     void progress(std::string_view previous, std::string_view text) override;
-    // In the log below the result line, and on standard error as well.
+    // In the log below the result line, over as many lines as it takes, and on standard error.
     void show_cause(std::string_view line) override;
     void window_title(std::string_view text) override;
     std::optional<std::string> ask_field_text() override;

@@ -112,6 +112,12 @@ TEST_P(BadSettingsFile, TheDesktopProgramStartsAndEndsOnTermination) {
     const Finished run = gui.wait();
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, AT_ONCE);
     EXPECT_EQ(run.status, 0) << run.err;
+    // A file that could not be read is not written over, and the user is told so.
+    const std::size_t at_close = run.err.find(expected_start());
+    EXPECT_NE(at_close, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("; the settings of this run are not saved\n", at_close),
+              std::string::npos)
+        << run.err;
 }
 #endif
 
