@@ -16,7 +16,8 @@ bool stop_requested() {
     return stopped;
 }
 
-// Once the stop is seen, the waits that follow (the last answer leaving) are plain again.
+// Once the stop is seen, the waits that follow (the last answer leaving) are plain again. Until
+// then the pipe stays unread here: a signal that comes just before a wait ends that wait too.
 int stop_fd() {
-    return stop_requested() ? -1 : stop_signals_fd();
+    return stopped ? -1 : stop_signals_fd();
 }

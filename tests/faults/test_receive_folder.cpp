@@ -71,6 +71,13 @@ class ReceiveFolder : public FileTransfer, public ::testing::WithParamInterface<
         return found;
     }
 
+    // The folder itself (""), or files in it, become the user nobody's.
+    void give_to_nobody(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            ASSERT_EQ(::chown(pc(name).c_str(), NOBODY, NOBODY), 0) << name;
+        }
+    }
+
     // A receive that is killed once two records are stored.
     void kill_a_receive() {
         start_terminal({"send", dir / "terminal/STOCK.DAT", "--fields", FIELDS, "--delay", "50"});
@@ -116,7 +123,6 @@ TEST_P(ReceiveFolder, DecidesAtTheHeadingAndCommitsThePairOrChangesNothing) {
     std::vector<std::string> argv = ostrel_argv(ostrel_arguments());
     if (c.as_nobody) {
         ASSERT_EQ(::chmod(device.c_str(), 0666), 0);
-        ASSERT_EQ(::chown((dir / "pc").c_str(), NOBODY, NOBODY), 0);
         argv.insert(argv.begin(),
                     {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
     }
@@ -165,8 +171,7 @@ const FolderCase folder_cases[] = {
      false},
     {"ReadOnlyOlderTargetOfANonRootUser",
      [](ReceiveFolder& f) {
-         ASSERT_EQ(::chown(f.pc("STOCK.DAT").c_str(), NOBODY, NOBODY), 0);
-         ASSERT_EQ(::chown(f.pc("STOCK.FLD").c_str(), NOBODY, NOBODY), 0);
+         f.give_to_nobody({"", "STOCK.DAT", "STOCK.FLD"});
          ASSERT_EQ(::chmod(f.pc("STOCK.DAT").c_str(), 0444), 0);
      },
      true,
@@ -176,6 +181,18 @@ const FolderCase folder_cases[] = {
      HEADING_REFUSED,
      71,
      false},
+    // The folder takes no new file of this user: the older pair is written over, in place.
+    {"FolderOfAnotherUserWithAWritableOlderPair",
+     [](ReceiveFolder& f) {
+         f.give_to_nobody({"STOCK.DAT", "STOCK.FLD"});
+     },
+     true,
+     record_lines(3, FileTransfer::RECORD_LEN, 26),
+     {},
+     {},
+     HEADING_TAKEN,
+     0,
+     true},
     {"PrivateOlderTargetOfAnotherOwner",
      [](ReceiveFolder& f) {
          ASSERT_EQ(::chmod(f.pc("STOCK.DAT").c_str(), 0600), 0);
