@@ -79,13 +79,14 @@ ResultCode export_file(const DataTable& table, const ExportOptions& options,
     if (const ResultCode result = export_text(table, options, encoding, text)) {
         return result;
     }
+    // Written whole under a temporary name and then put in place, as a received file is.
     ReceivedFile file;
-    const FileError error = file.create(path, true);
-    if (error == FileError::none && file.stream().write(text.data(), text.size()) == text.size() &&
-        file.commit()) {
+    const FileError error = file.prepare(path, true);
+    if (error == FileError::none && file.write(text.data(), text.size()) == text.size() &&
+        file.finish() && file.put_in_place()) {
         return Er_NOERROR;
     }
     const bool full =
-        error == FileError::device_full || file.stream().last_error() == FileError::device_full;
+        error == FileError::device_full || file.last_error() == FileError::device_full;
     return report_data_failure(full ? Er_DISKFULL : Er_PATH, cannot_write(path));
 }

@@ -4,16 +4,16 @@
 
 CauseState causes;
 
-void note_cause(std::string what, std::string cause, std::string hint) {
+void note_cause(std::string_view what, std::string_view cause, std::string_view hint) {
     if (causes.failure_noted) {
         return;
     }
     causes.failure_noted = true;
-    causes.noted.push_back({std::move(what), std::move(cause), std::move(hint), false});
+    causes.noted.push_back({std::string(what), std::string(cause), std::string(hint), false});
 }
 
-void note_warning(std::string what, std::string cause, std::string hint) {
-    causes.noted.push_back({std::move(what), std::move(cause), std::move(hint), true});
+void note_warning(std::string_view what, std::string_view cause, std::string_view hint) {
+    causes.noted.push_back({std::string(what), std::string(cause), std::string(hint), true});
 }
 
 std::string cause_text(const Cause& cause) {

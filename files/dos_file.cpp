@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "file_faults.h"
 #include "os_files.h"
 
 namespace {
@@ -101,6 +102,11 @@ bool DosFile::create_new(const std::string& path, bool binary) {
     return adopt(os_create_new(path), binary);
 }
 
+bool DosFile::open_for_overwrite(const std::string& path, bool binary) {
+    close();
+    return adopt(os_open_for_overwrite(path), binary);
+}
+
 int DosFile::getc() {
     if (file_ == nullptr || at_end_) {
         return EOF;
@@ -186,7 +192,7 @@ std::optional<DosDateTime> DosFile::date_time() const {
 }
 
 std::size_t DosFile::put(const std::uint8_t* bytes, std::size_t count) {
-    const std::size_t written = std::fwrite(bytes, 1, count, file_);
+    const std::size_t written = file_operation_fails() ? 0 : std::fwrite(bytes, 1, count, file_);
     if (written != count) {
         note_failure();
     }
@@ -225,11 +231,27 @@ bool DosFile::flush(bool to_disk) {
     if (file_ == nullptr) {
         return false;
     }
-    if (std::fflush(file_) != 0 || std::ferror(file_)) {
+    if (file_operation_fails() || std::fflush(file_) != 0 || std::ferror(file_)) {
         note_failure();
         return false;
     }
     if (to_disk && !os_sync_stream(file_)) {
+        note_failure();
+        return false;
+    }
+    return true;
+}
+
+bool DosFile::truncate_here() {
+    if (file_ == nullptr || !os_truncate_here(file_)) {
+        note_failure();
+        return false;
+    }
+    return true;
+}
+
+bool DosFile::take_attributes(const std::string& older) {
+    if (file_ == nullptr || !os_take_attributes(file_, older)) {
         note_failure();
         return false;
     }
@@ -241,6 +263,10 @@ bool DosFile::close() {
         return true;
     }
     bool written = std::ferror(file_) == 0;
+    if (written && file_operation_fails()) {
+        note_failure();
+        written = false;
+    }
     if (std::fclose(file_) != 0) {
         note_failure();
         written = false;

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <string_view>
 
+#include "file_faults.h"
 #include "os_files.h"
+#include "settings/system_errno.h"
 
 namespace {
 
@@ -22,27 +24,20 @@ OsFileStatus status_of(const struct _stat64& info) {
     return {static_cast<std::int64_t>(info.st_size), static_cast<std::time_t>(info.st_mtime)};
 }
 
-// The files layer reads errno; the system's own calls say why through GetLastError.
-void set_errno_from_system() {
-    switch (GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            errno = ENOENT;
-            break;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_WRITE_PROTECT:
-            errno = EACCES;
-            break;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            errno = ENOSPC;
-            break;
-        default:
-            errno = EIO;
-            break;
+std::FILE* stream_of(int fd, const std::string& path, bool remove_on_failure) {
+    if (fd < 0) {
+        return nullptr;
     }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int saved = errno;
+        ::_close(fd);
+        if (remove_on_failure) {
+            ::_unlink(path.c_str());
+        }
+        errno = saved;
+    }
+    return file;
 }
 
 bool is_numbered_device(std::string_view name) {
@@ -86,23 +81,56 @@ std::optional<std::uint64_t> os_free_space(const std::string& directory) {
     return available.QuadPart;
 }
 
+std::optional<EntryKind> os_entry_kind(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            return EntryKind::absent;
+        }
+        set_errno_from_system();
+        return std::nullopt;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return EntryKind::link;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::folder : EntryKind::regular;
+}
+
+bool os_may_write(const std::string& path) {
+    return ::_access(path.c_str(), 2) == 0;
+}
+
+// A file open here cannot be removed by another process: the open handle is the lock.
 std::FILE* os_create_new(const std::string& path) {
-    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                           _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
+    if (file_operation_fails()) {
         return nullptr;
     }
-    std::FILE* file = ::_fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int saved = errno;
-        ::_close(fd);
-        ::_unlink(path.c_str());
-        errno = saved;
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                           _S_IREAD | _S_IWRITE);
+    return stream_of(fd, path, true);
+}
+
+std::FILE* os_open_for_overwrite(const std::string& path) {
+    if (file_operation_fails()) {
+        return nullptr;
     }
-    return file;
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    return stream_of(fd, path, false);
+}
+
+bool os_truncate_here(std::FILE* file) {
+    if (file_operation_fails()) {
+        return false;
+    }
+    const __int64 end = ::_ftelli64(file);
+    return end >= 0 && std::fflush(file) == 0 && ::_chsize_s(::_fileno(file), end) == 0;
 }
 
 bool os_sync_stream(std::FILE* file) {
+    if (file_operation_fails()) {
+        return false;
+    }
     return ::_commit(::_fileno(file)) == 0;
 }
 
@@ -111,12 +139,24 @@ bool os_sync_stream(std::FILE* file) {
 void os_sync_directory(const std::string&) {}
 
 bool os_rename(const std::string& from, const std::string& to) {
+    if (file_operation_fails()) {
+        return false;
+    }
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
         0) {
         set_errno_from_system();
         return false;
     }
     return true;
+}
+
+// A new file takes the permissions of its folder, as the older one did.
+bool os_take_attributes(std::FILE*, const std::string&) {
+    return !file_operation_fails();
+}
+
+bool os_remove_unlocked(const std::string& path) {
+    return DeleteFileA(path.c_str()) != 0;
 }
 
 bool os_error_is_device_full(int error_number) {

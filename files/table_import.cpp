@@ -102,21 +102,23 @@ ResultCode records_of_csv(std::string_view csv, const FieldLayout& layout,
 
 ResultCode store_records(const std::vector<std::string>& records) {
     const bool binary = settings.binary_file != 0;
-    ReceivedFile file;
-    if (const FileError error = file.create(transfer.given_path, binary);
+    // The file and its description are put in place together, as a receive puts them.
+    ReceivedOutput output;
+    if (const FileError error = output.prepare(transfer.given_path, description_path(), binary);
         error != FileError::none) {
         return error == FileError::device_full ? Er_DISKFULL : Er_PATH;
     }
     // A text-mode stream writes the LF as CR LF itself.
     const std::string_view line_end = binary ? "\r\n" : "\n";
+    ReceivedFile& file = output.file();
     ResultCode result = Er_NOERROR;
     for (const std::string& record : records) {
-        DosFile& stream = file.stream();
-        if (stream.write(record.data(), record.size()) != record.size() ||
-            stream.write(line_end.data(), line_end.size()) != line_end.size()) {
-            result = stream.last_error() == FileError::device_full ? Er_DISKFULL : Er_PATH;
+        if (file.write(record.data(), record.size()) != record.size() ||
+            file.write(line_end.data(), line_end.size()) != line_end.size()) {
+            file.note_failure();
+            result = file.last_error() == FileError::device_full ? Er_DISKFULL : Er_PATH;
             break;
         }
     }
-    return write_fld(file, result, static_cast<std::int32_t>(records.size()));
+    return write_fld(output, result, static_cast<std::int32_t>(records.size()));
 }

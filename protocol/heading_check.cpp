@@ -7,6 +7,7 @@
 #include "base/transfer_progress.h"
 #include "files/names.h"
 #include "files/os_files.h"
+#include "files/received_description.h"
 #include "files/transfer_files.h"
 #include "frames.h"
 #include "receive_buffer.h"
@@ -181,10 +182,11 @@ ResultCode pkt_chk_cont() {
     }
     TransferPaths& paths = transfer.paths;
     set_window_title(("Ostrel - " + paths.fname + paths.ext).c_str());
-    if (const ResultCode e = create_output(paths.joined()); e != Er_NOERROR) {
+    // The kind first: it tells whether a description is to be prepared with the file.
+    transfer.file_kind = kind_of_ext(paths.ext);
+    if (const ResultCode e = create_output(paths); e != Er_NOERROR) {
         return e;
     }
-    transfer.file_kind = kind_of_ext(paths.ext);
 
     receive.rcv_serial_no = traced_serial_no(receive.rcv_buffer + COUNT_POS);
     if (receive.rcv_serial_no < 0) {
@@ -201,7 +203,12 @@ ResultCode pkt_chk_cont() {
     const int serial_len = settings.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
     receive.rcv_limit = serial_len + transfer.layout.record_len + beyond_record;
 
-    const std::int64_t need = (transfer.layout.record_len + LINE_END_LEN) * receive.rcv_serial_no;
+    // The older file and its description stay until the new ones are complete: the disk must
+    // hold both new ones beside them.
+    std::int64_t need = (transfer.layout.record_len + LINE_END_LEN) * receive.rcv_serial_no;
+    if (receive.transfer_file->described()) {
+        need += description_size(need, receive.rcv_serial_no);
+    }
     if (need > diskfree(paths)) {
         return Er_DISKFULL;
     }

@@ -1,8 +1,13 @@
 #include "profile_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "ascii_text.h"
 #include "profile_value.h"
@@ -125,6 +130,47 @@ std::string key_line(std::string_view key, std::string_view value) {
     return line;
 }
 
+// Reads the whole file into bytes; why it cannot be, or "" (a missing file reads as empty).
+std::string read_settings_bytes(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    // Not blocking: a pipe or a device under the name must not hold the program up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? "" : std::strerror(errno);
+    }
+    std::string problem;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        problem = std::strerror(EISDIR);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "not a regular file (a device, a pipe or a socket)";
+    } else if (static_cast<std::uint64_t>(info.st_size) > PROFILE_MAX_BYTES) {
+        problem = PROFILE_TOO_LARGE;
+    }
+    char chunk[4096];
+    while (problem.empty()) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0) {
+            if (errno != EINTR) {
+                problem = std::strerror(errno);
+            }
+            continue;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(count));
+        // Files of /proc tell no size: what is read counts as well.
+        if (bytes.size() > PROFILE_MAX_BYTES) {
+            problem = PROFILE_TOO_LARGE;
+        }
+    }
+    ::close(fd);
+    return problem;
+}
+
 }  // namespace
 
 Profile profile_parse(std::string_view bytes) {
@@ -156,9 +202,16 @@ std::string profile_bytes(const Profile& profile) {
     return bytes;
 }
 
+std::string profile_read_problem(const std::string& path) {
+    std::string ignored;
+    return read_settings_bytes(path, ignored);
+}
+
 Profile profile_load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    if (!read_settings_bytes(path, bytes).empty()) {
+        bytes.clear();
+    }
     return profile_parse(bytes);
 }
 

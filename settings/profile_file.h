@@ -15,13 +15,23 @@ struct Profile {
     bool crlf = true;                // the line end that new lines get
     bool final_line_end = true;      // whether the last line had its line end
     // Where the platform's own profile functions hold the file (Windows): the file they read and
-    // write, and whether one of the writes since the load failed.
+    // write, whether it could be read at all, and whether one of the writes since the load failed.
     std::string path;
+    bool unreadable = false;
     bool write_failed = false;
 };
 
 Profile profile_parse(std::string_view bytes);
 std::string profile_bytes(const Profile& profile);
+
+// A settings file is small; anything larger is refused rather than read.
+inline constexpr std::uint64_t PROFILE_MAX_BYTES = 1 << 20;
+inline constexpr const char* PROFILE_TOO_LARGE = "larger than 1 MiB, which no settings file is";
+
+// Why the file cannot be read as a settings file: not a regular file (a folder, a device, a
+// pipe: it is never waited on), larger than PROFILE_MAX_BYTES, or what the system said. Empty
+// when it can be read, and when it is missing, which only means that every key has its default.
+std::string profile_read_problem(const std::string& path);
 
 // A file that is missing or cannot be read gives an empty profile: every key takes its default.
 Profile profile_load(const std::string& path);

@@ -1,8 +1,5 @@
 #include "settings_location.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,17 +26,11 @@ fs::path user_config_dir() {
     return home.empty() ? fs::path() : fs::path(home) / ".config";
 }
 
-// /usr holds what the system's packages installed, never written while programs run; root may
-// write there all the same, and must not leave a settings file beside /usr/bin/ostrel.
-bool system_folder(const fs::path& dir) {
-    const fs::path usr = "/usr";
-    return std::mismatch(usr.begin(), usr.end(), dir.begin(), dir.end()).first == usr.end();
-}
-
+// Only a file that is there already: a folder that merely may be written is no sign of a
+// portable install (root may write /usr/bin).
 bool portable_install(const fs::path& dir) {
     std::error_code ignored;
-    return !dir.empty() && (fs::exists(dir / file_name, ignored) ||
-                            (!system_folder(dir) && ::access(dir.c_str(), W_OK) == 0));
+    return !dir.empty() && fs::exists(dir / file_name, ignored);
 }
 
 }  // namespace

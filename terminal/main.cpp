@@ -5,6 +5,7 @@
 #include "terminal/run_loop.h"
 #include "terminal/send_file.h"
 #include "terminal/serial_line.h"
+#include "terminal/stop_request.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         std::cout << line.slave_path << std::endl;
     }
     line_faults_setup(options.delay_ms, options.flip_rate, options.seed);
+    stop_on_signals();
     const bool normal = run_transfers(line, options.receive ? receive_role : send_role,
                                       options.count, options.quiet);
     close_line(line);

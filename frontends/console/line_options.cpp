@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iostream>
 
+#include "base/cause.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -72,7 +74,9 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
 std::string load_settings_with(const LineOverrides& overrides) {
     const std::string path =
         overrides.settings_file.value_or(default_settings_path(executable_dir()));
-    load_settings(path);
+    if (const std::optional<std::string> problem = load_settings(path)) {
+        std::cerr << "ostrel: " << cause_text({path, *problem, BUILT_IN_SETTINGS}) << '\n';
+    }
 
     CommSettings& comm = settings.comm;
     if (overrides.port) {

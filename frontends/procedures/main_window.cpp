@@ -2,6 +2,8 @@
 
 #include "app/command_state.h"
 #include "app/results.h"
+#include "base/cause.h"
+#include "base/frontend.h"
 #include "desktop.h"
 #include "dialogs.h"
 #include "file_commands.h"
@@ -41,7 +43,9 @@ ProcResult on_create(Window window) {
         return -1;
     }
 
-    load_settings(desktop.settings_path);
+    if (const std::optional<std::string> problem = load_settings(desktop.settings_path)) {
+        frontend().cause_line(cause_text({desktop.settings_path, *problem, BUILT_IN_SETTINGS}));
+    }
     const WindowPlacement& placement = settings.window_placement;
     move_window(window, placement.x, placement.y, placement.width, placement.height, false);
     fill_file_dialog(window);
@@ -69,7 +73,13 @@ void on_close(Window window) {
     }
     restore_run_ports();
     const Rect frame = get_placement_rect(window);
-    save_settings(desktop.settings_path, {frame.left, frame.top, frame.right, frame.bottom});
+    if (const std::optional<std::string> problem = save_settings(
+            desktop.settings_path, {frame.left, frame.top, frame.right, frame.bottom})) {
+        const std::string text =
+            cause_text({desktop.settings_path, *problem, "the settings of this run are not saved"});
+        frontend().cause_line(text);
+        message_box(window, text, PRODUCT_NAME, MB_ICONSTOP | MB_OK);
+    }
     log_free();
     destroy_window(window);
 }

@@ -1,5 +1,8 @@
 #include "window_frontend.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "desktop.h"
 #include "dialogs.h"
 #include "files/fld_reader.h"
@@ -28,6 +31,8 @@ void WindowFrontend::log_line(std::string_view text) {
 }
 
 void WindowFrontend::cause_line(std::string_view text) {
+    // Standard error too: a failure at start comes before the window, one at exit after it.
+    std::fprintf(stderr, "ostrel: %.*s\n", static_cast<int>(text.size()), text.data());
     WindowLogCanvas canvas(desktop.main_window);
     for (const std::string& line : log_wrapped_lines(text)) {
         log_add_line(canvas, line);

@@ -11,6 +11,7 @@
 #include "program_resources.h"
 #include "program_version.h"
 #include "qt_platform.h"
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     desktop.command_line = command_line_file(parser.positionalArguments());
 
     set_frontend(&window_frontend);
+    const StopSignals stop_signals;
     const Window window = create_main_window(WNDPROC);
     if (window == NO_WINDOW) {
         return 0;

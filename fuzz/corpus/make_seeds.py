@@ -170,6 +170,7 @@ def receive():
 
     placeholder, data_txt, prog_pd3, stock = 0x00, 0x10, 0x20, 0x30
     BCC_MADE_RIGHT = 0x08
+    FAULT_IO = 0x80  # the fault byte: the failing file operation, from 1, in the low seven bits
     seeds = [
         (BCC | SERIAL | placeholder | ROOMY_DISK,
          session(heading_body("DATA.TXT", 3, [10, 5, 20]), b"00001" + b"A" * 35,
@@ -188,8 +189,13 @@ def receive():
          burst(ENQ) + text(SOH, heading_body("DATA.TXT", 2, [3]))
          + text(STX, b"00001ABC") + burst(STX + stored(b"00002DEF"), 0x02)),
     ]
-    for i, (options, data) in enumerate(seeds):
-        write("receive", "session%02d" % i, bytes([options]) + data)
+    faults = [0] * len(seeds)
+    # The first session again, its disk failing at its second file (the description), and at its
+    # renames.
+    seeds += [seeds[0], seeds[0], seeds[0]]
+    faults += [2, FAULT_IO | 18, 24]
+    for i, ((options, data), fault) in enumerate(zip(seeds, faults)):
+        write("receive", "session%02d" % i, bytes([options, fault]) + data)
 
 
 if __name__ == "__main__":

@@ -320,8 +320,7 @@ TEST_F(LoadTest, ExportWritesTheWholeFileOrNothing) {
               Er_FIELDNUM);
     EXPECT_EQ(front.causes.back(), "2 names for 3 fields");
     EXPECT_EQ(export_file(table, {}, "", dir / "missing/STOCK.CSV"), Er_PATH);
-    EXPECT_EQ(front.causes.back(), "cannot write " + dir / "missing/STOCK.CSV" +
-                                       ": check the folder, its permissions and the free space");
+    EXPECT_EQ(front.causes.back(), dir / "missing/" + ": no such file or directory");
     EXPECT_EQ(dir.snapshot(), before);
 }
 

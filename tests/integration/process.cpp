@@ -188,13 +188,26 @@ Background::~Background() {
     close(err_fd_);
 }
 
-std::string Background::read_line() {
+namespace {
+
+std::string line_of(int fd, int timeout_ms) {
     std::string line;
+    pollfd readable{fd, POLLIN, 0};
     char byte;
-    while (read(out_fd_, &byte, 1) == 1 && byte != '\n') {
+    while (poll(&readable, 1, timeout_ms) == 1 && read(fd, &byte, 1) == 1 && byte != '\n') {
         line += byte;
     }
     return line;
+}
+
+}  // namespace
+
+std::string Background::read_line(int timeout_ms) {
+    return line_of(out_fd_, timeout_ms);
+}
+
+std::string Background::read_error_line(int timeout_ms) {
+    return line_of(err_fd_, timeout_ms);
 }
 
 Finished Background::wait() {

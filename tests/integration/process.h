@@ -40,9 +40,13 @@ class Background {
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
 
-    std::string read_line();  // "" at the end of the output
-    Finished wait();          // the rest of its output and its status
-    void stop();              // SIGKILL, as a pulled cable or a crashed terminal
+    // The next line of standard output; "" at its end, or when none came within timeout_ms
+    // (negative: no limit).
+    std::string read_line(int timeout_ms = -1);
+    // The same for standard error.
+    std::string read_error_line(int timeout_ms = -1);
+    Finished wait();  // the rest of its output and its status
+    void stop();      // SIGKILL, as a pulled cable or a crashed terminal
     pid_t pid() const { return pid_; }
 
   private:

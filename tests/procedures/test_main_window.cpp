@@ -119,6 +119,22 @@ TEST_F(MainWindowTest, ExitAndCloseSaveSettingsAndWindowRectThenEndTheProgram) {
     }
 }
 
+// A folder where the settings file should be: the built-in values, a line in the log at once,
+// and at close a message box instead of a save that would be lost without a word.
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeReadOrSavedIsToldOf) {
+    std::filesystem::create_directory(settings_file);
+    create_main_window();
+    EXPECT_EQ(settings.comm.baud_rate, 19200U);
+    const std::string told = settings_file + ": Is a directory";
+    EXPECT_EQ(log_lines(), log_wrapped_lines(told + "; the built-in settings are used"));
+
+    WNDPROC(main, WM_CLOSE, 0, 0);
+    EXPECT_THAT(fake.calls_of({"message_box"}),
+                ElementsAre("message_box(1," + told +
+                            "; the settings of this run are not saved,Ostrel,16)"));
+    EXPECT_TRUE(std::filesystem::is_directory(settings_file));
+}
+
 TEST_F(MainWindowTest, PortMappedForTheRunIsNotSaved) {
     dir.write("ostrel.ini", "[Ports]\nCOM1=/dev/ttyUSB0\n");
     create_main_window();

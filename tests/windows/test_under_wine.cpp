@@ -205,6 +205,21 @@ TEST_F(WineSession, PortsListsTheComPortsOfTheSystem) {
         << listed.out;
 }
 
+// The system's profile functions take a name without a folder for one in the Windows folder: the
+// name given is the file of the current folder, as everywhere else.
+TEST_F(WineSession, ARelativeSettingsFileIsTheOneOfTheCurrentFolder) {
+    dir.write("pc/OSTREL.INI", "[Settings]\r\nComParam=com2:9600,e,7,2\r\n");
+
+    const Finished shown = run_program({"/usr/bin/env", "-C", dir / "pc", "wine",
+                                        (fs::path(windows_bin) / "ostrel.exe").string(), "settings",
+                                        "--settings", "OSTREL.INI"});
+
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(without_carriage_returns(shown.out).find("ComParam=com2:9600,e,7,2\n"),
+              std::string::npos)
+        << shown.out;
+}
+
 // On Windows a file named CON is the console: the heading's name is refused, nothing written.
 TEST_F(WineSession, ReceiveRefusesAHeadingThatNamesADevice) {
     dir.write("terminal/CON.DAT", STOCK);
