@@ -85,7 +85,8 @@ std::optional<EntryKind> os_entry_kind(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) {
+        // As on POSIX, a name whose folder is missing is no entry; the creation then names why.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
             return EntryKind::absent;
         }
         set_errno_from_system();
