@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 std::string absolute_path(const std::string& path) {
     std::error_code error;
-    const fs::path whole = fs::absolute(path, error);
-    return error ? path : whole.string();
+    fs::path whole = fs::absolute(path, error);
+    return error ? path : whole.make_preferred().string();
 }
 
 TransferRecord begin_record(const char* command) {

@@ -24,7 +24,8 @@ struct TransferRecord {
     std::optional<int> program_status;  // of the program run after a receive
 };
 
-// The path made absolute (left as it is when the system cannot say where it is).
+// The path made absolute, with the system's own separators (left as it is when the system cannot
+// say where it is).
 std::string absolute_path(const std::string& path);
 
 // A record whose transfer begins now.

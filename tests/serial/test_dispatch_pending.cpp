@@ -79,6 +79,7 @@ TEST_F(DispatchPendingTest, AWaitForTheTimerAloneBlocksWithoutAnEmptyPort) {
 // A terminal that keeps a transfer alive stops no wait from ending at the transfer's time limit,
 // which aborts it once, as a user's Abort does, but asks for no end of what follows.
 TEST_F(DispatchPendingTest, TheTimeLimitEndsTheWaitThatItFallsInAndAbortsOnce) {
+    take_failure_cause();
     transfer_limit.length = 2500;
     start_transfer_limit();
     port.polled_empty = true;
