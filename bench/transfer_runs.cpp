@@ -310,6 +310,41 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
     return row;
 }
 
+Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Millis wait_ms,
+                   const std::string& what) {
+    const RunDir dir = next_run(work);
+    SimulatedLine line;
+    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+        return failed_row(what, "cannot start " + programs.line);
+    }
+    Row row = named_row(what, true);
+    Child peer;
+    if (!start_child(
+            terminal_on_line(programs, dir, line, rate, {"receive", "--dir", dir.in, "--silent"}),
+            peer)) {
+        return failed_row(what, "cannot start " + programs.terminal);
+    }
+    std::this_thread::sleep_for(SETTLE);
+    ChildStart loop = ostrel_start(programs, dir, Way::receive, {}, line.b, rate.baud);
+    loop.argv.insert(loop.argv.begin() + 2, "--loop");
+    Child child;
+    if (!start_child(loop, child)) {
+        kill(peer.pid, SIGTERM);
+        wait_child(peer);
+        return failed_row(what, "cannot start the loop");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+    // As a service manager stops it: a loop that waits ends at once, with 0.
+    kill(child.pid, SIGTERM);
+    const PairEnd end = finish_pair(child, peer, NORMAL_END, false);
+    row.measured_s = seconds_between(child.started, end.measured.ended);
+    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
+    row.failure = exit_failure("ostrel", end.measured, NORMAL_END);
+    count_line(row, line, rate.baud);
+    row.needed_s.reset();
+    return row;
+}
+
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
                   const std::string& what) {
     const RunDir dir = next_run(work);
