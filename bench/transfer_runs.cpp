@@ -213,6 +213,12 @@ ChildStart terminal_on_line(const Programs& programs, const RunDir& dir, const S
                           role);
 }
 
+// A receiver that answers nothing, and never sends either.
+ChildStart silent_terminal(const Programs& programs, const RunDir& dir, const SimulatedLine& line,
+                           LineRate rate) {
+    return terminal_on_line(programs, dir, line, rate, {"receive", "--dir", dir.in, "--silent"});
+}
+
 speed_t speed_of(int baud) {
     return baud == 115200 ? B115200 : B19200;
 }
@@ -296,9 +302,7 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
     if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
-    // A silent receiver answers nothing, and it never sends either.
-    const ChildStart terminal =
-        terminal_on_line(programs, dir, line, rate, {"receive", "--dir", dir.in, "--silent"});
+    const ChildStart terminal = silent_terminal(programs, dir, line, rate);
     const RecordFile nothing{dir.path + "/EMPTY.DAT", true, 0};
     write_record_file(nothing.path, 0, DATA_RECORD_LEN);
     const int expected = way == Way::send ? SEND_UNANSWERED : RECEIVE_NOTHING;
@@ -319,9 +323,7 @@ Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Mil
     }
     Row row = named_row(what, true);
     Child peer;
-    if (!start_child(
-            terminal_on_line(programs, dir, line, rate, {"receive", "--dir", dir.in, "--silent"}),
-            peer)) {
+    if (!start_child(silent_terminal(programs, dir, line, rate), peer)) {
         return failed_row(what, "cannot start " + programs.terminal);
     }
     std::this_thread::sleep_for(SETTLE);

@@ -52,6 +52,17 @@ bool is_numbered_device(std::string_view name) {
     return false;
 }
 
+bool move_file(const std::string& from, const std::string& to, DWORD flags) {
+    if (file_operation_fails()) {
+        return false;
+    }
+    if (MoveFileExA(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH) == 0) {
+        set_errno_from_system();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<OsFileStatus> os_file_status(const std::string& path) {
@@ -142,26 +153,11 @@ bool os_sync_stream(std::FILE* file) {
 void os_sync_directory(const std::string&) {}
 
 bool os_rename(const std::string& from, const std::string& to) {
-    if (file_operation_fails()) {
-        return false;
-    }
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-        0) {
-        set_errno_from_system();
-        return false;
-    }
-    return true;
+    return move_file(from, to, MOVEFILE_REPLACE_EXISTING);
 }
 
 bool os_rename_new(const std::string& from, const std::string& to) {
-    if (file_operation_fails()) {
-        return false;
-    }
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
-        set_errno_from_system();
-        return false;
-    }
-    return true;
+    return move_file(from, to, 0);
 }
 
 bool os_link(const std::string& from, const std::string& to) {
