@@ -17,7 +17,7 @@ constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int SECONDS_PER_HOUR = 3600;
 
 void append_key(std::string& line, const char* key) {
-    line += line.size() > 1 ? ",\"" : "\"";
+    line += line.back() == '{' ? "\"" : ",\"";
     line += key;
     line += "\":";
 }

@@ -245,6 +245,44 @@ TEST_F(ReceiveLoop, ATransferLongerThanTheTimeLimitEndsAsAbortAndTheLoopGoesOn) 
     EXPECT_EQ(after.size(), 3u);
 }
 
+// A bare --backup takes its kind from VERSION_CONTROL, in a receive of one file as in a loop.
+TEST_F(ReceiveLoop, AOneShotReceiveKeepsABackupOfTheKindThatVersionControlNames) {
+    dir.write("terminal/STOCK.DAT", records('A', 2));
+    dir.write("pc/STOCK.DAT", "older\r\n");
+    send_in_turn({"STOCK.DAT"});
+
+    const Finished received = run_on_terminal(ostrel_argv({"receive", dir / "pc", "--backup"}),
+                                              {"VERSION_CONTROL=never"});
+
+    EXPECT_EQ(received.status, 0) << received.err;
+    EXPECT_EQ(pc_files(),
+              (std::map<std::string, std::string>{{"STOCK.DAT", records('A', 2)},
+                                                  {"STOCK.DAT~", "older\r\n"},
+                                                  {"STOCK.FLD", dir.read("pc/STOCK.FLD")}}));
+}
+
+// What cannot work is said before the port is opened, as any usage error.
+TEST_F(ReceiveLoop, OptionsThatCannotWorkAreUsageErrors) {
+    const PseudoTerminal silent;
+    struct UsageCase {
+        std::vector<std::string> options;
+        const char* said;
+    };
+    const UsageCase cases[] = {
+        {{"--backup=sometimes"}, "ostrel: --backup=sometimes: no such kind of backup"},
+        {{"--run", dir / "missing.sh"}, "no such program"},
+        {{"--log", dir / "no/such/folder/x.log"}, "no such file or directory"},
+        {{"--max-time", "0"}, "not a number of seconds above 0"},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.said);
+        const Finished refused = run_program(loop_argv(c.options, silent.device()));
+        EXPECT_EQ(refused.status, 64);
+        EXPECT_NE(refused.err.find(c.said), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "");
+    }
+}
+
 // A stop from a service manager, a closed terminal window or Ctrl-C.
 class StopSignal : public ReceiveLoop, public ::testing::WithParamInterface<int> {};
 
