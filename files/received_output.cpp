@@ -18,6 +18,14 @@ FileError ReceivedOutput::prepare(const std::string& file_path, const std::strin
                    "receive into a folder that you may write to, or without --backup");
         error = FileError::access_denied;
     }
+    // A suffix such as .FLD would keep the older data file under the new description's name.
+    if (error == FileError::none && described_ && backups.control != BackupControl::none &&
+        backups.control != BackupControl::numbered &&
+        file_path + backups.suffix == description_path) {
+        note_cause(description_path, "the simple backup of " + file_path + " would take its name",
+                   "choose another --suffix");
+        error = FileError::other;
+    }
     if (error == FileError::none && described_) {
         error = description_.prepare(description_path, false);
         // A folder takes new files or it does not: one written aside and one over its older

@@ -194,6 +194,21 @@ TEST_F(BackupTest, ABackupNameThatCannotTakeTheFileRefusesTheReceiveAsItWas) {
     EXPECT_EQ(take_failure_cause(), cause_text({dir / "DATA.FLD~", "is a directory", {}}));
 }
 
+TEST_F(BackupTest, ASuffixThatWouldNameTheNewDescriptionIsRefusedAtTheHeading) {
+    dir.write("DATA", "older\r\n");
+    const Files before = dir.snapshot();
+    transfer.paths = split_path(dir / "DATA");
+    transfer.file_kind = KIND_DATA;
+    EXPECT_EQ(output.prepare(transfer.paths.joined(), description_path(), false,
+                             {BackupControl::existing, ".FLD"}),
+              FileError::other);
+    EXPECT_EQ(dir.snapshot(), before);
+    EXPECT_EQ(take_failure_cause(),
+              cause_text({dir / "DATA.FLD",
+                          "the simple backup of " + dir / "DATA" + " would take its name",
+                          "choose another --suffix"}));
+}
+
 // Whatever step of the end of a receive fails, the older pair stays and no backup is left.
 TEST_F(BackupTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
     const BackupPlan plans[] = {{BackupControl::numbered, "~"}, {BackupControl::simple, "~"}};
