@@ -1,7 +1,6 @@
 #include "receive_loop.h"
 
 #include "base/transfer_progress.h"
-#include "command_state.h"
 #include "protocol/frames.h"
 #include "protocol/receive_driver.h"
 #include "results.h"

@@ -124,8 +124,8 @@ void run_idle(Bench& bench) {
             {rate.baud, Way::send, at + "send to a silent terminal (10 ENQs, result 52)"});
         waits.push_back(
             {rate.baud, Way::receive, at + "receive from a terminal that never sends (result 51)"});
-        waits.push_back({rate.baud, std::nullopt,
-                         at + "receive --loop, nobody calls for 30 s, then SIGTERM"});
+        waits.push_back(
+            {rate.baud, std::nullopt, at + "receive --loop, nobody calls for 30 s, then SIGTERM"});
     }
     announce(std::to_string(waits.size()) + " waits for a silent terminal, side by side");
     std::vector<Row> rows(waits.size());
