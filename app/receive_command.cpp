@@ -8,7 +8,7 @@
 #include "results.h"
 #include "transfer_command.h"
 
-ResultCode receive_command(const std::string& path, TransferView& view) {
+ResultCode prepare_receive(const std::string& path) {
     set_window_title(PRODUCT_NAME);
     reset_command_state();
     // No name check here: the heading check judges the chosen name against the received one.
@@ -16,7 +16,11 @@ ResultCode receive_command(const std::string& path, TransferView& view) {
     transfer.given_path = path;
     // A folder that is not there is told at once, before the terminal is kept waiting.
     last_result = check_receive_folder(transfer.paths);
-    if (last_result != Er_NOERROR) {
+    return last_result;
+}
+
+ResultCode receive_command(const std::string& path, TransferView& view) {
+    if (prepare_receive(path) != Er_NOERROR) {
         return report_result(last_result);
     }
     return run_transfer(upload, view);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/cause.h"
 #include "base/frontend.h"
@@ -50,6 +51,9 @@ const char* message_of(ResultCode code) {
     return row ? row->message : UNLISTED_MESSAGE;
 }
 
+// The cause lines of the last report.
+std::vector<std::string> reported;
+
 }  // namespace
 
 std::span<const ResultMessage> result_table() {
@@ -66,9 +70,15 @@ std::string result_line(ResultCode code) {
 }
 
 void report_causes(ResultCode code) {
+    reported.clear();
     for (const Cause& cause : take_causes(code != Er_NOERROR)) {
-        frontend().cause_line(cause_text(cause));
+        reported.push_back(cause_text(cause));
+        frontend().cause_line(reported.back());
     }
+}
+
+const std::vector<std::string>& reported_causes() {
+    return reported;
 }
 
 ResultCode report_result(ResultCode code) {

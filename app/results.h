@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/result_code.h"
 
@@ -22,3 +23,5 @@ std::string result_line(ResultCode code);
 ResultCode report_result(ResultCode code);
 // The causes alone, for a command that ends without a result line (a cancelled question).
 void report_causes(ResultCode code);
+// The cause lines that the last report showed ("WHAT: CAUSE; HINT"), for the transfer log.
+const std::vector<std::string>& reported_causes();

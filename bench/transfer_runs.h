@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/result_table.h"
+#include "serial/clock.h"
 
 struct Programs {
     std::string ostrel;
@@ -44,6 +45,9 @@ Row zmodem_on_line(const Programs& programs, Workspace& work, const RecordFile& 
                    const std::string& what);
 // Ours waiting out a terminal that never answers (send) or never sends (receive).
 Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate rate,
+                   const std::string& what);
+// Ours in the receive loop for wait_ms with no terminal calling, then stopped with SIGTERM.
+Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Millis wait_ms,
                    const std::string& what);
 // Ours over the simulated terminal's own pseudo-terminal, with no line between.
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,

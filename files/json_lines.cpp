@@ -2,11 +2,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// Quotes and backslashes escaped, control characters written as escapes; every other byte as
-// it is.
-void append_string(std::string& out, std::string_view text) {
+void append_json_string(std::string& out, std::string_view text) {
     out += '"';
     for (const char c : text) {
         switch (c) {
@@ -38,8 +34,6 @@ void append_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-}  // namespace
-
 void append_json_line(std::string& out, const std::vector<std::string>& names,
                       const std::vector<std::string_view>& values) {
     out += '{';
@@ -47,9 +41,9 @@ void append_json_line(std::string& out, const std::vector<std::string>& names,
         if (i > 0) {
             out += ',';
         }
-        append_string(out, names[i]);
+        append_json_string(out, names[i]);
         out += ':';
-        append_string(out, values[i]);
+        append_json_string(out, values[i]);
     }
     out += "}\n";
 }

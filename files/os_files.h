@@ -5,6 +5,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The few file services that each operating system offers in its own way. Everything else of the
 // files layer is built on the standard library. errno tells why a call failed.
@@ -41,9 +42,25 @@ bool os_sync_stream(std::FILE* file);
 void os_sync_directory(const std::string& directory);
 // Replaces an existing file of the new name.
 bool os_rename(const std::string& from, const std::string& to);
+// Renames, failing with EEXIST instead of replacing a file of the new name.
+bool os_rename_new(const std::string& from, const std::string& to);
+// Gives what stands at `from` (a file, or a symbolic link, which is not followed) the second name
+// `to` in the same folder; fails with EEXIST when `to` exists, and on a file system without such
+// links.
+bool os_link(const std::string& from, const std::string& to);
 // Gives the new file the permissions of the older one and, where the system permits, its owner
 // and group, so that a replaced file stays what its owner made it.
 bool os_take_attributes(std::FILE* file, const std::string& older);
+
+// Keeps the receives of other processes out of a folder until os_unlock_folder: the files of one
+// are put in place while the clean-up of another waits. A value for os_unlock_folder, which does
+// nothing with -1 (no lock could be taken, and the work goes on without).
+std::intptr_t os_lock_folder(const std::string& directory);
+void os_unlock_folder(std::intptr_t lock);
+
+// Appends the bytes to the file, made when missing, in one write: what several processes append
+// at once never mixes. false, with errno, when it cannot be opened or written whole.
+bool os_append(const std::string& path, std::string_view bytes);
 
 // Removes a file unless a live receive holds it open (os_create_new): true when it was removed.
 bool os_remove_unlocked(const std::string& path);

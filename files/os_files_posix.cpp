@@ -175,11 +175,81 @@ bool os_rename(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool os_rename_new(const std::string& from, const std::string& to) {
+    if (file_operation_fails()) {
+        return false;
+    }
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+#endif
+    // A file system that cannot refuse the replacement itself: between the look and the rename,
+    // the folder's lock keeps the other receives out.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool os_link(const std::string& from, const std::string& to) {
+    if (file_operation_fails()) {
+        return false;
+    }
+    return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0;
+}
+
 bool os_take_attributes(std::FILE* file, const std::string& older) {
     if (file_operation_fails()) {
         return false;
     }
     return std::fflush(file) == 0 && take_attributes(::fileno(file), older);
+}
+
+std::intptr_t os_lock_folder(const std::string& directory) {
+    const int fd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    // A stop signal that comes while another receive holds the folder is seen after the wait.
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+void os_unlock_folder(std::intptr_t lock) {
+    if (lock >= 0) {
+        ::close(static_cast<int>(lock));
+    }
+}
+
+bool os_append(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    ssize_t written = 0;
+    while ((written = ::write(fd, bytes.data(), bytes.size())) < 0 && errno == EINTR) {
+    }
+    // A second write for the rest could land after another process's line.
+    const bool whole = written == static_cast<ssize_t>(bytes.size());
+    if (written >= 0 && !whole) {
+        errno = ENOSPC;
+    }
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return whole;
 }
 
 bool os_remove_unlocked(const std::string& path) {

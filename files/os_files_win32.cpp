@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 
 #include "file_faults.h"
@@ -48,6 +50,17 @@ bool is_numbered_device(std::string_view name) {
         }
     }
     return false;
+}
+
+bool move_file(const std::string& from, const std::string& to, DWORD flags) {
+    if (file_operation_fails()) {
+        return false;
+    }
+    if (MoveFileExA(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH) == 0) {
+        set_errno_from_system();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -140,11 +153,18 @@ bool os_sync_stream(std::FILE* file) {
 void os_sync_directory(const std::string&) {}
 
 bool os_rename(const std::string& from, const std::string& to) {
+    return move_file(from, to, MOVEFILE_REPLACE_EXISTING);
+}
+
+bool os_rename_new(const std::string& from, const std::string& to) {
+    return move_file(from, to, 0);
+}
+
+bool os_link(const std::string& from, const std::string& to) {
     if (file_operation_fails()) {
         return false;
     }
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-        0) {
+    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr) == 0) {
         set_errno_from_system();
         return false;
     }
@@ -154,6 +174,65 @@ bool os_rename(const std::string& from, const std::string& to) {
 // A new file takes the permissions of its folder, as the older one did.
 bool os_take_attributes(std::FILE*, const std::string&) {
     return !file_operation_fails();
+}
+
+// A folder's handle takes no lock here: a mutex named after the folder's full path serves, held
+// by the processes of this session.
+std::intptr_t os_lock_folder(const std::string& directory) {
+    char full[MAX_PATH];
+    const DWORD length =
+        GetFullPathNameA(directory.empty() ? "." : directory.c_str(), sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) {
+        return -1;
+    }
+    // FNV-1a over the path in capitals: the same folder however it is spelt.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (DWORD i = 0; i < length; ++i) {
+        const char c = full[i] == '/' ? '\\' : full[i];
+        hash = (hash ^ static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)))) *
+               1099511628211ull;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "Local\\ostrel-folder-%016llx",
+                  static_cast<unsigned long long>(hash));
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+    if (mutex == nullptr) {
+        return -1;
+    }
+    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return -1;
+    }
+    return reinterpret_cast<std::intptr_t>(mutex);
+}
+
+void os_unlock_folder(std::intptr_t lock) {
+    if (lock != -1) {
+        HANDLE mutex = reinterpret_cast<HANDLE>(lock);
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+}
+
+bool os_append(const std::string& path, std::string_view bytes) {
+    // Opened for appending alone, every write goes to the end of the file as it is then.
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        set_errno_from_system();
+        return false;
+    }
+    DWORD written = 0;
+    const bool whole =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+        written == bytes.size();
+    if (!whole) {
+        set_errno_from_system();
+    }
+    CloseHandle(file);
+    return whole;
 }
 
 bool os_remove_unlocked(const std::string& path) {

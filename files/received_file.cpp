@@ -1,6 +1,7 @@
 #include "received_file.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "base/cause.h"
 #include "base/system_text.h"
@@ -8,9 +9,6 @@
 #include "temporary_names.h"
 
 namespace {
-
-constexpr int NAME_ATTEMPTS = 100;
-constexpr const char* NOT_A_FILE = "not a regular file (a device, a pipe or a socket)";
 
 // Where the folder refuses a new file but might still let an older one be written.
 bool refused_by_folder(int error_number) {
@@ -78,7 +76,7 @@ FileError ReceivedFile::prepare(const std::string& final_path, bool binary) {
 bool ReceivedFile::create_temporary(bool binary) {
     // A new name each time, with exclusive creation, so that nothing that exists is ever
     // written over before put_in_place().
-    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+    for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
         std::string candidate = temporary_name_for(final_path_);
         if (stream_.create_new(candidate, binary)) {
             temp_path_ = std::move(candidate);
@@ -126,6 +124,15 @@ bool ReceivedFile::put_in_place() {
     temp_path_.clear();
     os_sync_directory(directory_of(final_path_));
     return true;
+}
+
+std::string ReceivedFile::put_aside() {
+    if (in_place_ || !stream_.close()) {
+        note_failure();
+        discard();
+        return "";
+    }
+    return std::exchange(temp_path_, std::string());
 }
 
 void ReceivedFile::discard() {

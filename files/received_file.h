@@ -42,6 +42,9 @@ class ReceivedFile {
     // The temporary file takes the final name, over an older file; a file written over is there
     // already. false, with the cause noted and the temporary file removed, when that fails.
     bool put_in_place();
+    // Closes the temporary file and hands its name over: the caller puts it where it belongs.
+    // Empty, with the cause noted, when it cannot be closed or the file was written over.
+    std::string put_aside();
     // Removes the temporary file. A file written over that has lost its older contents cannot be
     // removed (its folder takes no change) and is emptied, so that no part of a file stays.
     void discard();
@@ -55,6 +58,9 @@ class ReceivedFile {
     bool in_place_ = false;
     bool overwritten_ = false;  // in place: bytes have gone to the older file
 };
+
+// The cause of a name that a device, a pipe or a socket takes.
+inline constexpr const char* NOT_A_FILE = "not a regular file (a device, a pipe or a socket)";
 
 // Notes the system's text for the error number as the cause, for what (a file or a folder).
 void note_file_cause(const std::string& what, int error_number);

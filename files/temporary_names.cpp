@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 
+#include "folder_lock.h"
 #include "os_files.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +63,8 @@ bool is_temporary_name(std::string_view name) {
 }
 
 void remove_stale_temporaries(const std::string& directory) {
+    // What a receive that commits its pair keeps aside bears no lock of its own.
+    const FolderLock lock(directory);
     std::error_code error;
     fs::directory_iterator entries(directory.empty() ? fs::path(".") : fs::path(directory), error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {

@@ -11,6 +11,8 @@ std::string directory_of(const std::string& path);
 
 // A new temporary name for the final path given (random, so try again when it is taken).
 std::string temporary_name_for(const std::string& final_path);
+// How often a new one is tried before the folder is taken to refuse them.
+inline constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 
 // Whether a name in a folder has the form of our temporary files.
 bool is_temporary_name(std::string_view name);

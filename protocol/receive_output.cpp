@@ -2,14 +2,15 @@
 
 #include <memory>
 
+#include "files/backup_names.h"
 #include "files/received_description.h"
 #include "receive_buffer.h"
 #include "settings/settings.h"
 
 ResultCode create_output(const TransferPaths& paths) {
     auto output = std::make_unique<ReceivedOutput>();
-    const FileError error =
-        output->prepare(paths.joined(), description_path(), settings.binary_file != 0);
+    const FileError error = output->prepare(paths.joined(), description_path(),
+                                            settings.binary_file != 0, receive_backups);
     if (error == FileError::device_full) {
         return Er_DISKFULL;
     }

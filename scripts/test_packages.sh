@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages of the Linux build (build/, or the folder given), which scripts/test.sh makes
 # first: CPack packs them, lintian finds no error and no warning, the desktop file and the AppStream
-# metainfo that ostrel-gui installs validate, and the programs run from a scratch root that the
-# packages are unpacked into.
+# metainfo that ostrel-gui installs validate, the receivers' systemd unit verifies, and the
+# programs run from a scratch root that the packages are unpacked into.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -44,6 +44,11 @@ for program in ostrel ostrel-terminal ostrel-gui; do
     [ -f "$root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] ||
         fail "no debug symbols for $program (build ID $id)"
 done
+
+# The receivers' unit and its defaults as packaged, the unit's program the unpacked one.
+sed "s|^ExecStart=/usr/bin/ostrel |ExecStart=$root/usr/bin/ostrel |" \
+    "$root/usr/lib/systemd/system/ostrel-receive@.service" >"$root/ostrel-receive@.service"
+tests/service/check_receive_unit.sh "$root/ostrel-receive@.service" "$root/etc/default/ostrel-receive"
 
 mkdir -m 700 "$root/run"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config" XDG_RUNTIME_DIR="$root/run"

@@ -1,8 +1,11 @@
 #include "dispatch.h"
 
+#include <algorithm>
+
 #include "base/frontend.h"
 #include "port.h"
 #include "timer.h"
+#include "transfer_limit.h"
 
 namespace {
 
@@ -20,9 +23,13 @@ void dispatch(bool may_block) {
         if (wait < 0) {
             wait = IDLE_INTERVAL;
         }
+        if (const Millis limit = transfer_limit_due_in(); limit >= 0) {
+            wait = std::min(wait, limit);
+        }
     }
     frontend().pump(wait, com_wait_fd());
     timer_fire_due();
+    enforce_transfer_limit();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "port.h"
 
 #include <memory>
+#include <utility>
 
 #include "base/cause.h"
 #include "base/frontend.h"
@@ -58,6 +59,7 @@ ResultCode com_open() {
     com_close();
     port.com_line_error = 0;
     port.com_id = NO_PORT;
+    port.put_back = -1;
     const std::int16_t index = settings.comm.port_index;
     if (index < 0 || index >= PORT_COUNT) {
         return Er_PORT;
@@ -114,6 +116,7 @@ int com_flush_rx() {
     if (!is_open()) {
         return -1;
     }
+    port.put_back = -1;
     backend().flush_rx();
     return 0;
 }
@@ -138,6 +141,9 @@ std::int16_t com_getc() {
     if (!is_open()) {
         return -1;
     }
+    if (port.put_back >= 0) {
+        return std::exchange(port.put_back, std::int16_t{-1});
+    }
     std::uint8_t byte = 0;
     const int got = backend().read_byte(byte);
     if (got == 0) {
@@ -158,11 +164,18 @@ std::uint16_t com_pending() {
     std::uint16_t pending = 0;
     if (is_open()) {
         port.com_line_error = backend().status(&pending) & MARKING_ERRORS;
+        if (port.put_back >= 0) {
+            ++pending;
+        }
     }
     if (pending == 0) {
         port.polled_empty = true;
     }
     return pending;
+}
+
+void com_put_back(std::uint8_t byte) {
+    port.put_back = byte;
 }
 
 bool com_take_polled_empty() {

@@ -16,6 +16,7 @@ struct PortState {
     bool polled_empty = false;         // com_pending found nothing since the last dispatch
     std::string device;                // the device of the last open, as the settings name it
     bool gone_noted = false;           // its going away has been noted as the cause
+    std::int16_t put_back = -1;        // a byte read and handed back (com_put_back), or -1
 };
 extern PortState port;
 
@@ -34,6 +35,10 @@ int com_flush_rx();
 int com_write(std::uint16_t length, const std::uint8_t* bytes);
 std::int16_t com_getc();
 std::uint16_t com_pending();
+// Hands a byte that com_getc gave back to the port: the next com_getc gives it again, and
+// com_pending counts it. A wait before a transfer that looks at the bytes leaves the driver the
+// one it is to begin with. A flush drops it with the rest.
+void com_put_back(std::uint8_t byte);
 
 // For dispatch_pending: whether a waiting loop found the port empty since the last call
 // (the flag is cleared), and the descriptor to wait on.

@@ -201,7 +201,8 @@ class PosixPort : public PortBackend {
 
     PortError open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) override {
         close();
-        fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        // Not inherited: a program that runs after a receive must not hold the port, nor its lock.
+        fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
             return open_error(device, errno);
         }

@@ -16,6 +16,10 @@ void set_errno_from_system() {
         case ERROR_WRITE_PROTECT:
             errno = EACCES;
             break;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            errno = EEXIST;
+            break;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
             errno = ENOSPC;

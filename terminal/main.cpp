@@ -18,15 +18,17 @@ bool set_up_role(const TerminalOptions& options) {
                             options.dir, options.receive_faults});
         return true;
     }
-    SendFile file;
-    if (const std::string wrong =
-            load_send_file(options.file, options.fields, options.binary, file);
-        !wrong.empty()) {
-        std::cerr << "ostrel-terminal: " << options.file << ": " << wrong << '\n';
-        return false;
+    std::vector<SendFile> files(options.files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (const std::string wrong =
+                load_send_file(options.files[i], options.fields, options.binary, files[i]);
+            !wrong.empty()) {
+            std::cerr << "ostrel-terminal: " << options.files[i] << ": " << wrong << '\n';
+            return false;
+        }
     }
     sender_configure({options.format, options.timeout_ms, options.baud, options.send_faults},
-                     std::move(file));
+                     std::move(files));
     return true;
 }
 

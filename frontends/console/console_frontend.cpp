@@ -42,7 +42,8 @@ ConsoleFrontend::~ConsoleFrontend() {
 
 void ConsoleFrontend::pump(std::int64_t wait_ms, int port_fd) {
     bool woken = false;
-    if (on_terminal_ && !awaited_told_ && !awaited_.empty() && wait_ms > TELL_AFTER_MS) {
+    if (on_terminal_ && transferring_ && !awaited_told_ && !awaited_.empty() &&
+        wait_ms > TELL_AFTER_MS) {
         woken = wait_for_port_or_interrupt(TELL_AFTER_MS, port_fd);
         wait_ms -= TELL_AFTER_MS;
         if (!woken) {
@@ -126,11 +127,13 @@ void ConsoleFrontend::out_of_memory() {
 
 void ConsoleFrontend::begin_transfer() {
     interrupt_catch();
+    transferring_ = true;
     awaited_told_ = false;
 }
 
 void ConsoleFrontend::end_transfer() {
     interrupt_release();
+    transferring_ = false;
     finish_progress_line();
 }
 

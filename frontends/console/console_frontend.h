@@ -41,5 +41,6 @@ class ConsoleFrontend : public Frontend, public TransferView {
     bool meter_line_open_ = false;
     std::size_t meter_line_length_ = 0;
     std::string awaited_;
+    bool transferring_ = false;  // the terminal is waited for only while a transfer runs
     bool awaited_told_ = false;
 };

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/after_transfer.h"
 #include "app/commands.h"
+#include "app/receive_loop.h"
+#include "command_words.h"
 #include "console_frontend.h"
 #include "line_options.h"
 #include "settings/settings.h"
+#include "unattended_options.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +21,7 @@ namespace {
 
 struct SendOptions {
     LineOverrides line;
+    TransferExtras extras;
     std::vector<std::string> files;
     std::optional<std::string> fields;
     bool keep_going = false;
@@ -24,7 +29,10 @@ struct SendOptions {
 
 struct ReceiveOptions {
     LineOverrides line;
+    TransferExtras extras;
+    ReceiveExtras receive_extras;
     std::string path = ".";
+    bool loop = false;
 };
 
 // A directory asks for the name the heading carries; anything else names the file to write.
@@ -42,11 +50,14 @@ std::string receive_target(const std::string& path) {
 
 // Each file in turn, with a transfer and a result line of its own. The first failure ends the
 // command unless it is to keep going; either way it is the command's result.
-ResultCode send_files(const SendOptions& options, ConsoleFrontend& console) {
+ResultCode send_files(const SendOptions& options, const AfterTransfer& after,
+                      ConsoleFrontend& console) {
     ResultCode first_failure = Er_NOERROR;
     for (const std::string& file : options.files) {
         const std::string title = fs::path(file).filename().string();
+        TransferRecord record = begin_record("send");
         const ResultCode result = send_command(file, title, options.fields, console);
+        follow_transfer(after, record, result);
         if (result != Er_NOERROR && first_failure == Er_NOERROR) {
             first_failure = result;
         }
@@ -84,22 +95,46 @@ void add_transfer_commands(CLI::App& app, int& status) {
                    "Go on with the next file after a failed one (the exit status is still the "
                    "first failure's)");
     add_line_options(*send, send_options->line);
+    add_transfer_extras(*send, send_options->extras);
     send->callback([send_options, &status] {
+        AfterTransfer after;
+        if (!apply_transfer_extras(send_options->extras, after)) {
+            status = EXIT_USAGE;
+            return;
+        }
         status = run_with_console(send_options->line, "to answer", [&](ConsoleFrontend& console) {
-            return send_files(*send_options, console);
+            return send_files(*send_options, after, console);
         });
     });
 
     auto receive_options = std::make_shared<ReceiveOptions>();
-    CLI::App* receive = app.add_subcommand("receive", "Receive a file from the terminal");
+    CLI::App* receive = app.add_subcommand("receive", "Receive files from the terminal");
     receive->add_option("PATH", receive_options->path,
                         "Directory to store the file under the name it arrives with, or the name "
                         "to store it as (default: the current directory)");
+    receive->add_flag("--loop", receive_options->loop,
+                      "Receive file after file, waiting for each terminal without a time limit, "
+                      "until Ctrl-C, SIGTERM or SIGHUP");
+    add_receive_extras(*receive, receive_options->receive_extras);
+    add_transfer_extras(*receive, receive_options->extras);
     add_line_options(*receive, receive_options->line);
     receive->callback([receive_options, &status] {
+        AfterTransfer after;
+        if (!apply_transfer_extras(receive_options->extras, after) ||
+            !apply_receive_extras(receive_options->receive_extras, after)) {
+            status = EXIT_USAGE;
+            return;
+        }
         status = run_with_console(
             receive_options->line, "to send a file", [&](ConsoleFrontend& console) {
-                return receive_command(receive_target(receive_options->path), console);
+                const std::string target = receive_target(receive_options->path);
+                if (receive_options->loop) {
+                    return receive_loop(target, console, after);
+                }
+                TransferRecord record = begin_record("receive");
+                const ResultCode result = receive_command(target, console);
+                follow_transfer(after, record, result);
+                return result;
             });
     });
 }

@@ -90,6 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         Completion{{"ostrel", "se"}, {"send", "settings"}, false},
         Completion{{"ostrel", "help", "re"}, {"receive"}, false},
         Completion{{"ostrel", "send", "--fi"}, {"--fields"}, false},
-        Completion{{"ostrel", "receive", "X", "--parity", ""}, {"e", "n", "o"}, false}));
+        Completion{{"ostrel", "receive", "X", "--parity", ""}, {"e", "n", "o"}, false},
+        Completion{{"ostrel", "receive", "--lo"}, {"--log", "--loop"}, false},
+        Completion{{"ostrel", "receive", "--backup", "=", "nu"}, {"numbered"}, false},
+        Completion{{"ostrel", "receive", "--backup", "="},
+                   {"existing", "never", "nil", "none", "numbered", "off", "simple", "t"},
+                   false},
+        Completion{{"ostrel", "receive", "--run", "S"}, {"STOCK.DAT"}, true}));
 
 }  // namespace

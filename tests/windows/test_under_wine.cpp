@@ -41,6 +41,13 @@ std::string windows_path(const std::string& path) {
     return "Z:" + path;
 }
 
+// The same with the system's own separators, as a program there is given it.
+std::string windows_native(const std::string& path) {
+    std::string native = windows_path(path);
+    std::replace(native.begin(), native.end(), '/', '\\');
+    return native;
+}
+
 std::string without_carriage_returns(std::string text) {
     std::erase(text, '\r');
     return text;
@@ -230,6 +237,43 @@ TEST_F(WineSession, ReceiveRefusesAHeadingThatNamesADevice) {
     EXPECT_EQ(received.status, 70) << received.err;
     EXPECT_EQ(received.out, "70 : Illegal heading text format.\n");
     EXPECT_TRUE(fs::is_empty(dir / "pc"));
+}
+
+// A service's loop: file after file, the older pair kept under numbered backups, a line in the log
+// for each, and a program started after each with the file's path quoted as one argument.
+TEST_F(WineSession, ReceivesFileAfterFileWithBackupsTheLogAndAProgramAfterEach) {
+    const std::string other = "200001Screws M4 x 10      00100\r\n";
+    fs::create_directories(dir / "terminal/a");
+    fs::create_directories(dir / "terminal/b");
+    dir.write("terminal/a/STOCK.DAT", STOCK);
+    dir.write("terminal/b/STOCK.DAT", other);
+    fs::create_directory(dir / "pc with blanks");
+    start_terminal(
+        {"send", dir / "terminal/a/STOCK.DAT", dir / "terminal/b/STOCK.DAT", "--fields", "6,20,5"});
+    ASSERT_EQ(::setenv("OSTREL_TEST_RECORD", windows_path(dir / "runs").c_str(), 1), 0);
+
+    const Finished loop =
+        run_ostrel({"receive", "--loop", windows_path(dir / "pc with blanks"), "--backup=numbered",
+                    "--log", windows_path(dir / "transfers.log"), "--run",
+                    windows_path((fs::path(windows_bin) / "run_recorder.exe").string())});
+    ::unsetenv("OSTREL_TEST_RECORD");
+
+    EXPECT_EQ(loop.status, 75) << loop.err;
+    EXPECT_EQ(loop.out,
+              "Communication Normal End.\nCommunication Normal End.\n"
+              "75 : Designated Port not available.\n");
+    EXPECT_EQ(dir.read("pc with blanks/STOCK.DAT"), other);
+    EXPECT_EQ(dir.read("pc with blanks/STOCK.DAT.~1~"), STOCK);
+    EXPECT_NE(dir.read("pc with blanks/STOCK.FLD.~1~").find("records\t2\r\n"), std::string::npos);
+    const std::string runs = dir.read("runs");
+    const std::string stored = windows_native(dir / "pc with blanks/STOCK.DAT");
+    const std::string described = windows_native(dir / "pc with blanks/STOCK.FLD");
+    EXPECT_EQ(runs, "1|" + stored + "|" + stored + "|" + described + "|COM7|2\n" + "1|" + stored +
+                        "|" + stored + "|" + described + "|COM7|1\n");
+    EXPECT_NE(loop.err.find("exit status 3"), std::string::npos) << loop.err;
+    const std::string log = dir.read("transfers.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    EXPECT_NE(log.find("\"command\":\"receive\",\"port\":\"COM7\""), std::string::npos) << log;
 }
 
 // The same program over Winsock: ser2net on 127.0.0.1 serves the terminal's pseudo-terminal, and
