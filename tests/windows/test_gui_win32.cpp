@@ -595,7 +595,7 @@ TEST_F(UnderAWindowManager, AMinimizedWindowSavesWhereItIsRestoredTo) {
     PostMessageA(main, WM_CLOSE, 0, 0);
 
     EXPECT_EQ(exit_code(), 0);
-    for (const std::string line :
+    for (const std::string& line :
          {"AppPosX=" + std::to_string(normal.left), "AppPosY=" + std::to_string(normal.top),
           "AppSizeX=" + std::to_string(normal.right - normal.left),
           "AppSizeY=" + std::to_string(normal.bottom - normal.top)}) {
