@@ -41,17 +41,6 @@ class DataConsole : public ConsoleFrontend {
     void log_line(std::string_view text) override { std::cerr << text << '\n' << std::flush; }
 };
 
-// Two flags that set one value either way; both at once are refused.
-template <typename Value>
-void add_either(CLI::App& command, const std::string& on, const std::string& off, Value& value,
-                const std::string& on_help, const std::string& off_help) {
-    auto* yes = command.add_flag_callback(
-        on, [&value] { value = true; }, on_help);
-    auto* no = command.add_flag_callback(
-        off, [&value] { value = false; }, off_help);
-    yes->excludes(no);
-}
-
 // The options that say how the data file is stored and how its values are written.
 void add_file_options(CLI::App& command, LineOverrides& mode, std::vector<std::string>& names,
                       std::string& encoding) {
@@ -63,8 +52,8 @@ void add_file_options(CLI::App& command, LineOverrides& mode, std::vector<std::s
                     "The terminals' code page, such as CP437 or CP1252: values are UTF-8 outside "
                     "(default: bytes as they are)")
         ->type_name("CODEPAGE");
-    add_either(command, "--binary", "--text", mode.binary,
-               "The data file in binary mode (as Binaryfile=1 of the settings)",
+    add_switch(command, mode.binary, "--binary",
+               "The data file in binary mode (as Binaryfile=1 of the settings)", "--text",
                "The data file in text mode: CR LF is a line end, 0x1A ends the data");
     command.add_option("--settings", mode.settings_file, "Settings file to use")->type_name("FILE");
 }
@@ -110,8 +99,8 @@ void add_data_commands(CLI::App& app, int& status) {
         ->add_option("--fields", out->fields,
                      "Field lengths, such as 10,5,20 (instead of its .FLD)")
         ->type_name("LIST");
-    add_either(*exporting, "--trim", "--keep-blanks", out->trim,
-               "Leave out the blanks that pad each value (the default)",
+    add_switch(*exporting, out->trim, "--trim",
+               "Leave out the blanks that pad each value (the default)", "--keep-blanks",
                "Keep every value at its field's length");
     exporting->add_flag_callback(
         "--no-header", [out] { out->header = false; }, "No first row of field names (CSV)");

@@ -15,16 +15,6 @@ namespace {
 constexpr std::array<std::uint32_t, 12> command_line_bauds = {
     300, 600, 1200, 2400, 4800, 7200, 9600, 14400, 19200, 38400, 57600, 115200};
 
-// Two flags that set one value either way; each has its own line of help.
-void add_switch(CLI::App& command, std::optional<bool>& value, const std::string& on,
-                const std::string& on_help, const std::string& off, const std::string& off_help) {
-    auto* yes = command.add_flag_callback(
-        on, [&value] { value = true; }, on_help);
-    auto* no = command.add_flag_callback(
-        off, [&value] { value = false; }, off_help);
-    yes->excludes(no);
-}
-
 void add_use_switch(CLI::App& command, std::optional<bool>& value, const std::string& on,
                     const std::string& off, const std::string& what) {
     add_switch(command, value, on, "Use " + what, off, "Do not use " + what);
