@@ -24,6 +24,9 @@ ResultCode send_command(const std::string& path, const std::string& file_title,
 // The Receive command after its file dialog: path names the file to write, or "(FILE)" in the
 // wanted directory for the name that the heading carries.
 ResultCode receive_command(const std::string& path, TransferView& view);
+// Its first steps, before the port: the state reset, the path split, the folder looked at. 0, or
+// the result that ends the receive.
+ResultCode prepare_receive(const std::string& path);
 
 inline constexpr const char* PRODUCT_NAME = "Ostrel";
 inline constexpr const char* NAME_PLACEHOLDER = "(FILE)";

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "base/cause.h"
 #include "base/frontend.h"
 #include "base/log.h"
 
@@ -48,6 +51,9 @@ const char* message_of(ResultCode code) {
     return row ? row->message : UNLISTED_MESSAGE;
 }
 
+// The cause lines of the last report.
+std::vector<std::string> reported;
+
 }  // namespace
 
 std::span<const ResultMessage> result_table() {
@@ -63,11 +69,24 @@ std::string result_line(ResultCode code) {
     return line;
 }
 
+void report_causes(ResultCode code) {
+    reported.clear();
+    for (const Cause& cause : take_causes(code != Er_NOERROR)) {
+        reported.push_back(cause_text(cause));
+        frontend().cause_line(reported.back());
+    }
+}
+
+const std::vector<std::string>& reported_causes() {
+    return reported;
+}
+
 ResultCode report_result(ResultCode code) {
     if (code == Er_NOMEMORY) {
         frontend().out_of_memory();
         return code;
     }
     log_append(result_line(code));
+    report_causes(code);
     return code;
 }

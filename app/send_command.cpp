@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "files/fld_reader.h"
 #include "files/names.h"
+#include "files/transfer_checks.h"
 #include "protocol/send_driver.h"
 #include "results.h"
 #include "transfer_command.h"
@@ -15,6 +16,10 @@ ResultCode send_command(const std::string& path, const std::string& file_title,
     reset_command_state();
 
     last_result = split_fname(path);
+    if (last_result == Er_NOERROR) {
+        // The file itself first: a missing one is what to hear of, not its field lengths.
+        last_result = check_file_to_send(path);
+    }
     if (last_result == Er_NOERROR && field_text) {
         // Lengths given up front fill the layout, so prepare_layout looks for no others.
         last_result = parse_length_list(field_text->c_str());
@@ -22,6 +27,7 @@ ResultCode send_command(const std::string& path, const std::string& file_title,
     if (last_result == Er_NOERROR) {
         last_result = prepare_layout();
         if (last_result == Er_CANCEL) {
+            report_causes(last_result);
             return last_result;
         }
     }

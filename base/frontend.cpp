@@ -17,6 +17,7 @@ class QuietFrontend : public Frontend {
         wait_for_port(wait_ms, port_fd);
     }
     void log_line(std::string_view) override {}
+    void cause_line(std::string_view) override {}
     void progress(std::string_view, std::string_view) override {}
     void window_title(std::string_view) override {}
     std::optional<std::string> ask_field_text() override { return std::nullopt; }

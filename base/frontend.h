@@ -27,6 +27,13 @@ class Frontend {
     // One line of the message log, as the program wrote it (the window cuts it, a console not).
     virtual void log_line(std::string_view text) = 0;
 
+    // What the program knows of why the command ended as it did ("WHAT: CAUSE; HINT"), shown
+    // after its result line: a console on standard error, the window in its log.
+    virtual void cause_line(std::string_view text) = 0;
+
+    // Where a user of this front end finds the serial ports of the machine, for the hints.
+    virtual std::string_view port_list() const { return "the list of serial ports"; }
+
     // The Transmitting counter changed: erase the previous text and show the new one.
     virtual void progress(std::string_view previous, std::string_view text) = 0;
 

@@ -15,9 +15,11 @@ const char* const send_state_names[SEND_STATE_COUNT] = {"DS1", "DS2", "DS3", "DS
 
 void abort_pressed() {
     progress.abort_request = Er_ABORT;
+    progress.pressed = true;
 }
 
 void show_progress(std::uint16_t count, std::int32_t total) {
+    progress.count = count;
     char previous[sizeof progress.progress_text];
     std::memcpy(previous, progress.progress_text, sizeof previous);
     std::snprintf(progress.progress_text, sizeof progress.progress_text, "%05u / %05ld",

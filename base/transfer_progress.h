@@ -6,8 +6,10 @@
 
 // What the Transmitting dialog, the Abort button and the trace share during a transfer.
 struct TransferProgress {
-    std::uint8_t abort_request = 0;  // 0, or Er_ABORT once Abort was pressed
+    std::uint8_t abort_request = 0;  // 0, or Er_ABORT once Abort was pressed or time ran out
+    bool pressed = false;            // the Abort button (or a stop signal) asked for the end
     char progress_text[20] = {};     // the counter text last shown
+    std::uint16_t count = 0;         // the records counted last: acknowledged or stored
     std::uint16_t last_traced_state = 10;
 };
 extern TransferProgress progress;
@@ -17,7 +19,8 @@ inline constexpr std::uint16_t SEND_STATE_COUNT = 7;      // DS1..DS5, DE, DQ
 extern const char* const receive_state_names[RECEIVE_STATE_COUNT];
 extern const char* const send_state_names[SEND_STATE_COUNT];
 
-// The Abort button (or Ctrl-C): the transfer ends with 90 at its next look.
+// The Abort button (or Ctrl-C, or a stop signal): the transfer ends with 90 at its next look,
+// and a command that would go on to another transfer ends too.
 void abort_pressed();
 
 // The counter "%05u / %05ld", handed to the front end.

@@ -1,7 +1,8 @@
 // Ostrel's transfers beside ZMODEM (sz and rz) through the simulated line: the bytes each puts
 // on the line, the time those bytes need at the line's rate against the time measured, and what
 // the programs cost in CPU and memory; also the cost of waiting for a terminal that does not
-// answer, and the raw speed over a pseudo-terminal pair with no line between.
+// answer or does not call (the receive loop), and the raw speed over a pseudo-terminal pair with
+// no line between.
 //   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [raw]
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "bench/record_files.h"
@@ -35,7 +37,8 @@ constexpr int LARGEST_FILE = 32767;
 constexpr int RAW_ROUNDS = 3;
 // The exchanges of a transfer: ENQ, the heading, one per record, EOT.
 constexpr int EXCHANGES_BESIDE_RECORDS = 3;
-constexpr int FLOOR_TEXT_LEN = 262;  // a data text of one 254-byte record with BCC and serial
+constexpr int FLOOR_TEXT_LEN = 262;     // a data text of one 254-byte record with BCC and serial
+constexpr Millis LOOP_WAIT_MS = 30000;  // as long as the single receive waits
 
 // Abort at a low rate, where a text takes seconds: the press lands in the middle of the first
 // data text, which starts within the terminal's first answer time and lasts 8.7 s.
@@ -152,7 +155,7 @@ void run_latency(Bench& bench) {
 void run_idle(Bench& bench) {
     struct Wait {
         int baud;
-        Way way;
+        std::optional<Way> way;  // none: the receive loop
         std::string what;
     };
     std::vector<Wait> waits;
@@ -162,6 +165,8 @@ void run_idle(Bench& bench) {
             {rate.baud, Way::send, at + "send to a silent terminal (10 ENQs, result 52)"});
         waits.push_back(
             {rate.baud, Way::receive, at + "receive from a terminal that never sends (result 51)"});
+        waits.push_back(
+            {rate.baud, std::nullopt, at + "receive --loop, nobody calls for 30 s, then SIGTERM"});
     }
     announce(std::to_string(waits.size()) + " waits for a silent terminal, side by side");
     std::vector<Row> rows(waits.size());
@@ -170,8 +175,11 @@ void run_idle(Bench& bench) {
         // Each wait has its own run folder, taken before the threads start.
         Workspace work{bench.work.root, bench.work.runs + static_cast<int>(i)};
         threads.emplace_back([&, i, work]() mutable {
-            rows[i] = ostrel_waiting(bench.programs, work, waits[i].way, {waits[i].baud, 0},
-                                     waits[i].what);
+            const Wait& wait = waits[i];
+            rows[i] =
+                wait.way
+                    ? ostrel_waiting(bench.programs, work, *wait.way, {wait.baud, 0}, wait.what)
+                    : ostrel_looping(bench.programs, work, {wait.baud, 0}, LOOP_WAIT_MS, wait.what);
         });
     }
     for (std::thread& thread : threads) {

@@ -216,6 +216,12 @@ ChildStart terminal_on_line(const Programs& programs, const RunDir& dir, const S
                           role);
 }
 
+// A receiver that answers nothing, and never sends either.
+ChildStart silent_terminal(const Programs& programs, const RunDir& dir, const SimulatedLine& line,
+                           LineRate rate) {
+    return terminal_on_line(programs, dir, line, rate, {"receive", "--dir", dir.in, "--silent"});
+}
+
 speed_t speed_of(int baud) {
     switch (baud) {
         case 115200:
@@ -338,9 +344,7 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
     if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
-    // A silent receiver answers nothing, and it never sends either.
-    const ChildStart terminal =
-        terminal_on_line(programs, dir, line, rate, {"receive", "--dir", dir.in, "--silent"});
+    const ChildStart terminal = silent_terminal(programs, dir, line, rate);
     const RecordFile nothing{dir.path + "/EMPTY.DAT", true, 0};
     write_record_file(nothing.path, 0, DATA_RECORD_LEN);
     const int expected = way == Way::send ? SEND_UNANSWERED : RECEIVE_NOTHING;
@@ -382,6 +386,39 @@ Row ostrel_aborted(const Programs& programs, Workspace& work, const RecordFile& 
     row.measured_s = seconds_between(pressed, end.measured.ended);
     row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
     row.failure = exit_failure("ostrel", end.measured, ABORTED);
+    count_line(row, line, rate.baud);
+    row.needed_s.reset();
+    return row;
+}
+
+Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Millis wait_ms,
+                   const std::string& what) {
+    const RunDir dir = next_run(work);
+    SimulatedLine line;
+    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+        return failed_row(what, "cannot start " + programs.line);
+    }
+    Row row = named_row(what, true);
+    Child peer;
+    if (!start_child(silent_terminal(programs, dir, line, rate), peer)) {
+        return failed_row(what, "cannot start " + programs.terminal);
+    }
+    std::this_thread::sleep_for(SETTLE);
+    ChildStart loop = ostrel_start(programs, dir, Way::receive, {}, line.b, rate.baud);
+    loop.argv.insert(loop.argv.begin() + 2, "--loop");
+    Child child;
+    if (!start_child(loop, child)) {
+        kill(peer.pid, SIGTERM);
+        wait_child(peer);
+        return failed_row(what, "cannot start the loop");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+    // As a service manager stops it: a loop that waits ends at once, with 0.
+    kill(child.pid, SIGTERM);
+    const PairEnd end = finish_pair(child, peer, NORMAL_END, false);
+    row.measured_s = seconds_between(child.started, end.measured.ended);
+    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
+    row.failure = exit_failure("ostrel", end.measured, NORMAL_END);
     count_line(row, line, rate.baud);
     row.needed_s.reset();
     return row;

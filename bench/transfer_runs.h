@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/result_table.h"
+#include "serial/clock.h"
 
 struct Programs {
     std::string ostrel;
@@ -52,6 +53,9 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
 // its start; measured from the press to the end of the transfer.
 Row ostrel_aborted(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,
                    std::chrono::milliseconds press_after, const std::string& what);
+// Ours in the receive loop for wait_ms with no terminal calling, then stopped with SIGTERM.
+Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Millis wait_ms,
+                   const std::string& what);
 // Ours over the simulated terminal's own pseudo-terminal, with no line between.
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
                   const std::string& what);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "file_faults.h"
 #include "os_files.h"
 
 namespace {
@@ -53,7 +54,8 @@ DosFile::DosFile(DosFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       binary_(other.binary_),
       at_end_(other.at_end_),
-      error_(other.error_) {}
+      error_(other.error_),
+      system_error_(other.system_error_) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (this != &other) {
@@ -62,6 +64,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
         binary_ = other.binary_;
         at_end_ = other.at_end_;
         error_ = other.error_;
+        system_error_ = other.system_error_;
     }
     return *this;
 }
@@ -79,10 +82,12 @@ bool DosFile::adopt(std::FILE* file, bool binary) {
     binary_ = binary;
     at_end_ = false;
     error_ = FileError::none;
+    system_error_ = 0;
     return true;
 }
 
 void DosFile::note_failure() {
+    system_error_ = errno;
     error_ = file_error_from_errno(errno);
 }
 
@@ -95,6 +100,11 @@ bool DosFile::open(const std::string& path, Mode mode, bool binary) {
 bool DosFile::create_new(const std::string& path, bool binary) {
     close();
     return adopt(os_create_new(path), binary);
+}
+
+bool DosFile::open_for_overwrite(const std::string& path, bool binary) {
+    close();
+    return adopt(os_open_for_overwrite(path), binary);
 }
 
 int DosFile::getc() {
@@ -182,7 +192,7 @@ std::optional<DosDateTime> DosFile::date_time() const {
 }
 
 std::size_t DosFile::put(const std::uint8_t* bytes, std::size_t count) {
-    const std::size_t written = std::fwrite(bytes, 1, count, file_);
+    const std::size_t written = file_operation_fails() ? 0 : std::fwrite(bytes, 1, count, file_);
     if (written != count) {
         note_failure();
     }
@@ -221,11 +231,27 @@ bool DosFile::flush(bool to_disk) {
     if (file_ == nullptr) {
         return false;
     }
-    if (std::fflush(file_) != 0 || std::ferror(file_)) {
+    if (file_operation_fails() || std::fflush(file_) != 0 || std::ferror(file_)) {
         note_failure();
         return false;
     }
     if (to_disk && !os_sync_stream(file_)) {
+        note_failure();
+        return false;
+    }
+    return true;
+}
+
+bool DosFile::truncate_here() {
+    if (file_ == nullptr || !os_truncate_here(file_)) {
+        note_failure();
+        return false;
+    }
+    return true;
+}
+
+bool DosFile::take_attributes(const std::string& older) {
+    if (file_ == nullptr || !os_take_attributes(file_, older)) {
         note_failure();
         return false;
     }
@@ -237,6 +263,10 @@ bool DosFile::close() {
         return true;
     }
     bool written = std::ferror(file_) == 0;
+    if (written && file_operation_fails()) {
+        note_failure();
+        written = false;
+    }
     if (std::fclose(file_) != 0) {
         note_failure();
         written = false;

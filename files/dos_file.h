@@ -39,8 +39,13 @@ class DosFile {
     bool open(const std::string& path, Mode mode, bool binary);
     // Creates a new file for writing; fails with already_exists when the name is taken.
     bool create_new(const std::string& path, bool binary);
+    // Opens an existing file for writing over it from its start; truncate_here() cuts off what
+    // is left of the older contents.
+    bool open_for_overwrite(const std::string& path, bool binary);
     bool is_open() const { return file_ != nullptr; }
     FileError last_error() const { return error_; }
+    // The errno of the last failure, for the system's own words.
+    int system_error() const { return system_error_; }
 
     // One byte, or EOF at the end of the data or on a read error (error() tells which).
     int getc();
@@ -59,6 +64,10 @@ class DosFile {
     // Pushes buffered bytes to the operating system and, with to_disk, to the device; false also
     // when an earlier write failed.
     bool flush(bool to_disk);
+    // Ends the file after the bytes written so far.
+    bool truncate_here();
+    // Gives the file the permissions, owner and group of the older file it is to replace.
+    bool take_attributes(const std::string& older);
     // false when the last buffered bytes, or any written before, could not be written.
     bool close();
 
@@ -71,6 +80,7 @@ class DosFile {
     bool binary_ = false;
     bool at_end_ = false;  // text mode met 0x1A
     FileError error_ = FileError::none;
+    int system_error_ = 0;
 };
 
 std::optional<std::int64_t> file_length(const std::string& path);

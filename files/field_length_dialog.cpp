@@ -1,8 +1,40 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "base/cause.h"
 #include "base/frontend.h"
 #include "fld_reader.h"
+
+namespace {
+
+bool is_separator(char c) {
+    return c == ',' || c == ';';
+}
+
+// Names the item of the list that broke the rule, and the rule.
+void note_list_error(const char* text, const char* item, ResultCode result) {
+    const char* item_end = item;
+    while (*item_end != '\0' && !is_separator(*item_end)) {
+        ++item_end;
+    }
+    const std::string shown = '"' + std::string(item, item_end) + '"';
+    std::string cause;
+    if (result == Er_FIELDNUM) {
+        cause = "more than 16 lengths";
+    } else if (item == item_end) {
+        cause = *text == '\0' ? "no length given" : "an empty item where a length must stand";
+    } else if (result == Er_FIELDLEN) {
+        cause = shown + " is out of range: a length is 1 to 254";
+    } else if (*item >= '0' && *item <= '9') {
+        cause = shown + " holds more than a length: the lengths are parted by \",\" or \";\"";
+    } else {
+        cause = shown + " is not a length (1 to 254)";
+    }
+    note_cause("field lengths \"" + std::string(text) + '"', cause);
+}
+
+}  // namespace
 
 ResultCode ask_field_lengths() {
     const std::optional<std::string> text = frontend().ask_field_text();
@@ -16,17 +48,21 @@ ResultCode ask_field_lengths() {
 }
 
 ResultCode parse_length_list(const char* text) {
+    const char* cursor = text;
     for (;;) {
-        if (const ResultCode result = parse_length(text)) {
+        const char* item = cursor;
+        ResultCode result = parse_length(cursor);
+        if (result == Er_NOERROR && *cursor != '\0' && !is_separator(*cursor)) {
+            result = Er_OPTION;
+        }
+        if (result != Er_NOERROR) {
+            note_list_error(text, item, result);
             return result;
         }
-        if (*text == '\0') {
+        if (*cursor == '\0') {
             return Er_NOERROR;
         }
-        if (*text != ',' && *text != ';') {
-            return Er_OPTION;
-        }
-        ++text;
+        ++cursor;
     }
 }
 

@@ -56,8 +56,10 @@ FldLine classify(const char* line) {
 
 bool read_line(DosFile& file, FldLine& line) {
     if (!file.gets(fld_reader.line, FLD_LINE_SIZE)) {
+        fld_reader.failure = FldFailure::end_of_file;
         return false;
     }
+    ++fld_reader.line_number;
     line = classify(fld_reader.line);
     return true;
 }
@@ -95,7 +97,9 @@ FldState handle_own(DosFile& file) {
         case LineKind::field_list:
             return fld_len_list(line.rest);
         case LineKind::file:
-            return FLD_FAIL;  // the own section ended without a field line
+            // The own section ended without a field line.
+            fld_reader.failure = FldFailure::second_file_line;
+            return FLD_FAIL;
         case LineKind::ignored:
             break;
     }
@@ -120,7 +124,11 @@ FldState fld_len_list(const char* rest) {
     int step = 0;
     while ((step = fld_len_next(rest)) > 0) {
     }
-    return step == 0 ? FLD_DONE : FLD_FAIL;
+    if (step == 0) {
+        return FLD_DONE;
+    }
+    fld_reader.failure = FldFailure::bad_field_line;
+    return FLD_FAIL;
 }
 
 int fld_len_next(const char*& cursor) {

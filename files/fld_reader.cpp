@@ -1,7 +1,10 @@
 #include "fld_reader.h"
 
 #include <filesystem>
+#include <string>
 
+#include "base/cause.h"
+#include "base/system_text.h"
 #include "text_case.h"
 
 FldReader fld_reader;
@@ -19,10 +22,50 @@ ResultCode settle_record_len() {
         layout.field_total = static_cast<std::uint16_t>(layout.field_total + layout.field_len[i]);
     }
     if (layout.field_total + layout.field_count > MAX_RECORD_SPAN) {
+        note_cause("field lengths", std::to_string(layout.field_count) + " fields of " +
+                                        std::to_string(layout.field_total) +
+                                        " bytes: the lengths and their number add up to more "
+                                        "than 255");
         return Er_RECLEN;
     }
     layout.record_len = layout.field_total;
     return Er_NOERROR;
+}
+
+constexpr std::size_t QUOTED_LINE_LENGTH = 40;
+
+// A line of the file as a cause shows it: without its line end, cut when long.
+std::string quoted_line(const char* line) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    if (text.size() > QUOTED_LINE_LENGTH) {
+        text = text.substr(0, QUOTED_LINE_LENGTH) + "...";
+    }
+    return '"' + text + '"';
+}
+
+// Why the reading ended without field lengths, from the state it was in when it stopped.
+std::string failure_text(int last_state) {
+    const std::string line = "line " + std::to_string(fld_reader.line_number);
+    const std::string& own = fld_reader.own_name;
+    switch (fld_reader.failure) {
+        case FldFailure::bad_field_line:
+            return line + " is no list of field lengths (1 to 254 each, at most 16): " +
+                   quoted_line(fld_reader.line);
+        case FldFailure::second_file_line:
+            return line + " begins another section before the field line of " + own;
+        default:
+            break;
+    }
+    if (last_state == FLD_OTHER) {
+        return "no section for " + own + ": its FILE lines name other files";
+    }
+    if (last_state == FLD_OWN) {
+        return "the section of " + own + " ends without a field line";
+    }
+    return "no field line in it";
 }
 
 }  // namespace
@@ -55,15 +98,27 @@ ResultCode read_fld() {
 
     fld_reader.own_name = transfer.paths.fname + transfer.paths.ext;
     const std::optional<std::string> fld_path = find_fld_beside(transfer.paths);
+    if (!fld_path) {
+        return Er_NOERROR;
+    }
     DosFile fld;
-    if (!fld_path || !fld.open(*fld_path, DosFile::Mode::read, false)) {
+    if (!fld.open(*fld_path, DosFile::Mode::read, false)) {
+        // As if there were none; but the lengths are asked for, and the user should know why.
+        note_warning(*fld_path, "cannot be read (" + system_text(fld.system_error()) +
+                                    "), so its field lengths were not used");
         return Er_NOERROR;
     }
     int state = FLD_ANY;
+    int last_state = state;
     while (state <= FLD_OWN) {
+        last_state = state;
         state = fld_handlers[state](fld);
     }
-    return state == FLD_DONE ? Er_NOERROR : Er_NOFIELDLEN;
+    if (state == FLD_DONE) {
+        return Er_NOERROR;
+    }
+    note_cause(*fld_path, failure_text(last_state));
+    return Er_NOFIELDLEN;
 }
 
 std::optional<std::string> find_fld_beside(const TransferPaths& paths) {

@@ -18,10 +18,15 @@ enum FldState : int {
 inline constexpr int FLD_LINE_SIZE = 256;    // a longer line is read as two or more
 inline constexpr int FIELD_TEXT_SIZE = 127;  // the dialog's text and its zero
 
+// Why the reader stopped at FLD_FAIL, for the cause of Er_NOFIELDLEN.
+enum class FldFailure { none, end_of_file, bad_field_line, second_file_line };
+
 // The working data of the ".FLD" reader and of the Field Length dialog.
 struct FldReader {
     std::string own_name;  // fname and ext of the data file, which a FILE line must name
     char line[FLD_LINE_SIZE] = {};
+    int line_number = 0;  // of the line in `line`, from 1
+    FldFailure failure = FldFailure::none;
     char field_text[FIELD_TEXT_SIZE] = {};
 };
 extern FldReader fld_reader;

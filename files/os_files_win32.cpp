@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 
+#include "file_faults.h"
 #include "os_files.h"
+#include "settings/system_errno.h"
 
 namespace {
 
@@ -22,27 +26,20 @@ OsFileStatus status_of(const struct _stat64& info) {
     return {static_cast<std::int64_t>(info.st_size), static_cast<std::time_t>(info.st_mtime)};
 }
 
-// The files layer reads errno; the system's own calls say why through GetLastError.
-void set_errno_from_system() {
-    switch (GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            errno = ENOENT;
-            break;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_WRITE_PROTECT:
-            errno = EACCES;
-            break;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            errno = ENOSPC;
-            break;
-        default:
-            errno = EIO;
-            break;
+std::FILE* stream_of(int fd, const std::string& path, bool remove_on_failure) {
+    if (fd < 0) {
+        return nullptr;
     }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int saved = errno;
+        ::_close(fd);
+        if (remove_on_failure) {
+            ::_unlink(path.c_str());
+        }
+        errno = saved;
+    }
+    return file;
 }
 
 bool is_numbered_device(std::string_view name) {
@@ -53,6 +50,17 @@ bool is_numbered_device(std::string_view name) {
         }
     }
     return false;
+}
+
+bool move_file(const std::string& from, const std::string& to, DWORD flags) {
+    if (file_operation_fails()) {
+        return false;
+    }
+    if (MoveFileExA(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH) == 0) {
+        set_errno_from_system();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -86,23 +94,57 @@ std::optional<std::uint64_t> os_free_space(const std::string& directory) {
     return available.QuadPart;
 }
 
+std::optional<EntryKind> os_entry_kind(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        // As on POSIX, a name whose folder is missing is no entry; the creation then names why.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return EntryKind::absent;
+        }
+        set_errno_from_system();
+        return std::nullopt;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return EntryKind::link;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::folder : EntryKind::regular;
+}
+
+bool os_may_write(const std::string& path) {
+    return ::_access(path.c_str(), 2) == 0;
+}
+
+// A file open here cannot be removed by another process: the open handle is the lock.
 std::FILE* os_create_new(const std::string& path) {
-    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                           _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
+    if (file_operation_fails()) {
         return nullptr;
     }
-    std::FILE* file = ::_fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int saved = errno;
-        ::_close(fd);
-        ::_unlink(path.c_str());
-        errno = saved;
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                           _S_IREAD | _S_IWRITE);
+    return stream_of(fd, path, true);
+}
+
+std::FILE* os_open_for_overwrite(const std::string& path) {
+    if (file_operation_fails()) {
+        return nullptr;
     }
-    return file;
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    return stream_of(fd, path, false);
+}
+
+bool os_truncate_here(std::FILE* file) {
+    if (file_operation_fails()) {
+        return false;
+    }
+    const __int64 end = ::_ftelli64(file);
+    return end >= 0 && std::fflush(file) == 0 && ::_chsize_s(::_fileno(file), end) == 0;
 }
 
 bool os_sync_stream(std::FILE* file) {
+    if (file_operation_fails()) {
+        return false;
+    }
     return ::_commit(::_fileno(file)) == 0;
 }
 
@@ -111,12 +153,90 @@ bool os_sync_stream(std::FILE* file) {
 void os_sync_directory(const std::string&) {}
 
 bool os_rename(const std::string& from, const std::string& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-        0) {
+    return move_file(from, to, MOVEFILE_REPLACE_EXISTING);
+}
+
+bool os_rename_new(const std::string& from, const std::string& to) {
+    return move_file(from, to, 0);
+}
+
+bool os_link(const std::string& from, const std::string& to) {
+    if (file_operation_fails()) {
+        return false;
+    }
+    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr) == 0) {
         set_errno_from_system();
         return false;
     }
     return true;
+}
+
+// A new file takes the permissions of its folder, as the older one did.
+bool os_take_attributes(std::FILE*, const std::string&) {
+    return !file_operation_fails();
+}
+
+// A folder's handle takes no lock here: a mutex named after the folder's full path serves, held
+// by the processes of this session.
+std::intptr_t os_lock_folder(const std::string& directory) {
+    char full[MAX_PATH];
+    const DWORD length =
+        GetFullPathNameA(directory.empty() ? "." : directory.c_str(), sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) {
+        return -1;
+    }
+    // FNV-1a over the path in capitals: the same folder however it is spelt.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (DWORD i = 0; i < length; ++i) {
+        const char c = full[i] == '/' ? '\\' : full[i];
+        hash = (hash ^ static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)))) *
+               1099511628211ull;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "Local\\ostrel-folder-%016llx",
+                  static_cast<unsigned long long>(hash));
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+    if (mutex == nullptr) {
+        return -1;
+    }
+    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return -1;
+    }
+    return reinterpret_cast<std::intptr_t>(mutex);
+}
+
+void os_unlock_folder(std::intptr_t lock) {
+    if (lock != -1) {
+        HANDLE mutex = reinterpret_cast<HANDLE>(lock);
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+}
+
+bool os_append(const std::string& path, std::string_view bytes) {
+    // Opened for appending alone, every write goes to the end of the file as it is then.
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        set_errno_from_system();
+        return false;
+    }
+    DWORD written = 0;
+    const bool whole =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+        written == bytes.size();
+    if (!whole) {
+        set_errno_from_system();
+    }
+    CloseHandle(file);
+    return whole;
+}
+
+bool os_remove_unlocked(const std::string& path) {
+    return DeleteFileA(path.c_str()) != 0;
 }
 
 bool os_error_is_device_full(int error_number) {

@@ -1,5 +1,6 @@
 #include "received_description.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -52,42 +53,37 @@ std::string description_text(const StoredFacts& facts, std::int32_t record_count
     return text;
 }
 
-// Like the received file, the description is written aside and put in place whole, so that a
-// failure leaves an older description as it was.
-bool store_description(const std::string& path, const std::string& text) {
-    ReceivedFile description;
-    if (description.create(path, false) != FileError::none) {
-        return false;
-    }
-    if (description.stream().write(text.data(), text.size()) != text.size()) {
-        return false;
-    }
-    return description.commit();
-}
-
 }  // namespace
 
-ResultCode write_fld(ReceivedFile& file, ResultCode result, std::int32_t record_count) {
+std::string description_path() {
+    const TransferPaths& paths = transfer.paths;
+    if (transfer.file_kind != KIND_DATA || paths.ext == FLD_EXT) {
+        return "";
+    }
+    return paths.drive + paths.dir + paths.fname + FLD_EXT;
+}
+
+std::int64_t description_size(std::int64_t data_size, std::int32_t record_count) {
+    const StoredFacts largest{data_size, DosDateTime{9999, 12, 31, 23, 59, 58}};
+    const std::string text = description_text(largest, record_count);
+    // Written in text mode: every LF takes a CR before it.
+    return static_cast<std::int64_t>(text.size() + std::count(text.begin(), text.end(), '\n'));
+}
+
+ResultCode write_fld(ReceivedOutput& output, ResultCode result, std::int32_t record_count) {
     if (result != Er_NOERROR) {
-        file.discard();
+        output.discard();
         return result;
     }
-    if (!file.commit()) {
-        return Er_PATH;
+    ReceivedFile& file = output.file();
+    bool stored = output.finish_file();
+    if (stored && output.described()) {
+        // The file is on the disk: its length and date are those it keeps under its final name.
+        const StoredFacts facts{file.length(), file.date_time()};
+        stored = output.finish_description(description_text(facts, record_count));
     }
-    if (transfer.file_kind != KIND_DATA || transfer.paths.ext == FLD_EXT) {
-        return Er_NOERROR;
-    }
-    DosFile stored;
-    if (!stored.open(file.final_path(), DosFile::Mode::read, true)) {
-        return Er_PATH;
-    }
-    const StoredFacts facts{stored.length(), stored.date_time()};
-    stored.close();
-
-    const TransferPaths& paths = transfer.paths;
-    const std::string fld_path = paths.drive + paths.dir + paths.fname + FLD_EXT;
-    if (!store_description(fld_path, description_text(facts, record_count))) {
+    if (!stored || !output.put_in_place()) {
+        output.discard();
         return Er_PATH;
     }
     return Er_NOERROR;

@@ -12,6 +12,7 @@
 #include "transfer_files.h"
 
 bool rec_too_long = false;
+RecordCuts record_cuts;
 
 namespace {
 
@@ -95,16 +96,29 @@ LineEnd finish_binary_line(DosFile& file) {
     return is_program_file() ? LineEnd::done : LineEnd::too_long;
 }
 
-// The rest of a text line longer than the record is dropped.
-LineEnd finish_text_line(DosFile& file) {
+void count_cut(std::uint16_t record_len, std::int64_t dropped) {
+    if (dropped == 0) {
+        return;
+    }
+    ++record_cuts.lines;
+    record_cuts.bytes += dropped;
+    record_cuts.longest = std::max(record_cuts.longest, record_len + dropped);
+}
+
+// The rest of a text line longer than the record is dropped, and counted.
+LineEnd finish_text_line(DosFile& file, std::uint16_t record_len) {
+    std::int64_t dropped = 0;
     for (;;) {
         const int c = file.getc();
         if (c == '\n') {
+            count_cut(record_len, dropped);
             return LineEnd::done;
         }
         if (c == EOF) {
+            count_cut(record_len, dropped);
             return file.error() ? LineEnd::failed : LineEnd::done;
         }
+        ++dropped;
     }
 }
 
@@ -171,7 +185,7 @@ std::uint8_t* read_record(std::uint8_t* dst, std::uint16_t length, DosFile& file
     if (binary) {
         end = finish_binary_line(file);
     } else if (last != '\n') {
-        end = finish_text_line(file);
+        end = finish_text_line(file, length);
     }
     if (end == LineEnd::too_long) {
         rec_too_long = true;

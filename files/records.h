@@ -12,6 +12,14 @@ inline constexpr int COUNT_LINE_SIZE = 789;  // one read of up to 788 characters
 // Set by read_record when a binary data-file record is not followed by CR LF.
 extern bool rec_too_long;
 
+// The text lines longer than their record, whose ends read_record leaves out.
+struct RecordCuts {
+    std::int32_t lines = 0;
+    std::int64_t bytes = 0;    // left out in all
+    std::int64_t longest = 0;  // the longest such line, in bytes
+};
+extern RecordCuts record_cuts;
+
 // Counts the records of the file to send and puts it back to its start: 0..32767, 32768 for too
 // many records or a read error, -1 when aborted or when the length was not available.
 std::int32_t datlines(DosFile& file);

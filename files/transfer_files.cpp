@@ -9,4 +9,5 @@ void reset_files_state() {
     transfer = TransferFiles{};
     fld_reader = FldReader{};
     rec_too_long = false;
+    record_cuts = RecordCuts{};
 }

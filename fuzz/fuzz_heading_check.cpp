@@ -108,8 +108,9 @@ void check_accepted(const Judgement& j, const TargetDir& target, const LineWorld
         FUZZ_CHECK(paths.ext == ascii_capitals(j.chosen.ext));
         FUZZ_CHECK(kind_by_ext(ascii_capitals(heading_ext)) == transfer.file_kind);
     }
-    FUZZ_CHECK(receive.transfer_file && receive.transfer_file->is_open());
-    FUZZ_CHECK(receive.transfer_file->final_path() == target.path() + paths.fname + paths.ext);
+    FUZZ_CHECK(receive.transfer_file && receive.transfer_file->file().is_open());
+    FUZZ_CHECK(receive.transfer_file->file().final_path() ==
+               target.path() + paths.fname + paths.ext);
     FUZZ_CHECK(!world.front.titles.empty() &&
                world.front.titles.back() == "Ostrel - " + paths.fname + paths.ext);
 

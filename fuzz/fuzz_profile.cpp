@@ -1,7 +1,7 @@
 // The settings file's reader and writer on arbitrary bytes. A profile saved unchanged must give
-// back the very bytes it was read from; a key that is set must read back as the value given,
-// also after a save and a new reading, while every other key keeps its value; setting the same
-// value again must change nothing.
+// back the very bytes it was read from; a key that is set must read back as the value given (a
+// pair of quotes around it is no part of a value), also after a save and a new reading, while
+// every other key keeps its value; setting the same value again must change nothing.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -12,6 +12,7 @@
 #include "check.h"
 #include "input_reader.h"
 #include "settings/profile_file.h"
+#include "settings/profile_value.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(profile_bytes(profile) == file);
         return 0;
     }
-    before[chosen] = trimmed(value);
+    before[chosen] = profile_unquoted(trimmed(value));
     FUZZ_CHECK(values_of(profile) == before);
 
     const std::string saved = profile_bytes(profile);

@@ -1,9 +1,11 @@
 // A whole receive, upload(), against a terminal whose every answer comes from the fuzz input,
-// into a fresh target directory that already holds older files. Whatever the terminal sends,
-// the receive ends with a result and writes nothing outside the target directory; a failed one
-// leaves the directory exactly as it was; a successful one leaves the received file and its
-// description as the heading announced them.
+// into a fresh target directory that already holds older files, on a disk that may fail any one
+// of the file operations. Whatever the terminal sends and wherever the disk fails, the receive
+// ends with a result and writes nothing outside the target directory; a failed one leaves the
+// directory exactly as it was; a successful one leaves the received file and its description as
+// the heading announced them.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "base/transfer_progress.h"
 #include "check.h"
+#include "files/file_faults.h"
 #include "files/transfer_files.h"
 #include "input_reader.h"
 #include "line_world.h"
@@ -34,6 +37,15 @@ struct ChosenName {
 };
 constexpr ChosenName chosen_names[] = {
     {"(FILE)", ""}, {"DATA", ".TXT"}, {"PROG", ".PD3"}, {"stock", ""}};
+
+// The fault byte, after the options: the file operation that fails, counted from 1 (0: none),
+// in the low seven bits; the high bit makes it fail as an I/O error instead of a full disk.
+constexpr std::uint8_t FAULT_AT = 0x7F;
+constexpr std::uint8_t FAULT_IO = 0x80;
+
+FileFaults faults_of(std::uint8_t byte) {
+    return {.fail_at = byte & FAULT_AT, .error_number = (byte & FAULT_IO) != 0 ? EIO : ENOSPC};
+}
 
 // Each burst of the terminal: a header byte, a length byte, the position of a damaged byte when
 // the header asks for one, then the bytes. The first burst is sent at the start, each further
@@ -146,12 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputReader input(data, size);
     const std::uint8_t options = input.byte();
     const ChosenName& chosen = chosen_names[(options >> NAME_SHIFT) & 0x03];
+    const FileFaults faults = faults_of(input.byte());
 
     LineWorld world;
     apply_line_options(options);
     use_disk(static_cast<Disk>(options >> DISK_SHIFT));
     TargetDir target;
     transfer.paths = TransferPaths{"", target.path(), chosen.fname, chosen.ext};
+    file_faults = faults;
 
     Terminal terminal{script_of(input)};
     send(world.peer, terminal);
@@ -159,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ResultCode result = upload();
     world.peer.on_write = nullptr;
+    file_faults = FileFaults{};
 
     FUZZ_CHECK(is_receive_result(result));
     FUZZ_CHECK(result != Er_ABORT || terminal.aborted);

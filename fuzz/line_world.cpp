@@ -3,6 +3,7 @@
 #include "base/frontend.h"
 #include "base/transfer_progress.h"
 #include "check.h"
+#include "files/file_faults.h"
 #include "files/transfer_files.h"
 #include "protocol/receive_buffer.h"
 #include "protocol/receive_disk_space.h"
@@ -16,6 +17,7 @@ LineWorld::LineWorld() {
     progress = TransferProgress{};
     receive = ReceiveSide{};
     free_space_query = free_space;
+    file_faults = FileFaults{};
     set_clock(&clock);
     set_port_backend(&peer);
     set_frontend(&front);
@@ -26,6 +28,7 @@ LineWorld::LineWorld() {
 LineWorld::~LineWorld() {
     receive = ReceiveSide{};
     free_space_query = free_space;
+    file_faults = FileFaults{};
     timer_stop();
     com_close();
     set_frontend(nullptr);

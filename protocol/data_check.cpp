@@ -113,9 +113,10 @@ std::uint16_t write_record(int record_start, std::uint16_t on_next_record,
         line[length++] = CR;
     }
     line[length++] = LF;
-    DosFile& stream = receive.transfer_file->stream();
-    if (stream.write(line, static_cast<std::size_t>(length)) != static_cast<std::size_t>(length)) {
-        result = stream.last_error() == FileError::device_full ? Er_DISKFULL : Er_PATH;
+    ReceivedFile& file = receive.transfer_file->file();
+    if (file.write(line, static_cast<std::size_t>(length)) != static_cast<std::size_t>(length)) {
+        file.note_failure();
+        result = file.last_error() == FileError::device_full ? Er_DISKFULL : Er_PATH;
         return ack_eot(EOT, on_error_end);
     }
     ++receive.last_serial_no;

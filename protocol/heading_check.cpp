@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "base/cause.h"
 #include "base/trace.h"
 #include "base/transfer_progress.h"
 #include "files/names.h"
 #include "files/os_files.h"
+#include "files/received_description.h"
 #include "files/transfer_files.h"
 #include "frames.h"
 #include "receive_buffer.h"
@@ -45,6 +47,10 @@ bool continues_name(std::uint8_t c) {
     return c > 0x20 && has_class(c, NAME_ALLOWED);
 }
 
+std::string kind_text(std::uint16_t kind, const std::string& ext) {
+    return kind == KIND_DATA ? "a data file" : "a " + ext + " program file";
+}
+
 // The chosen name and the heading's name, as the user asked: the placeholder takes the heading's
 // name; a chosen name stays, but must be of the heading's kind.
 ResultCode settle_name() {
@@ -68,7 +74,17 @@ ResultCode settle_name() {
         chk_fname(heading_base, heading_ext) != Er_NOERROR) {
         return Er_HEADING;
     }
-    return kind_of_ext(heading_ext) == chosen_kind ? Er_NOERROR : Er_FILENAME;
+    const std::uint16_t heading_kind = kind_of_ext(heading_ext);
+    if (heading_kind != chosen_kind) {
+        note_cause(transfer.given_path,
+                   "the terminal sends " + heading_base + heading_ext + ", " +
+                       kind_text(heading_kind, heading_ext) + ", and this name is for " +
+                       kind_text(chosen_kind, paths.ext),
+                   "receive into a folder to keep the terminal's name, or choose a name of "
+                   "its kind");
+        return Er_FILENAME;
+    }
+    return Er_NOERROR;
 }
 
 // A program file's layout follows from its kind. beyond_record: the bytes after the record.
@@ -166,10 +182,11 @@ ResultCode pkt_chk_cont() {
     }
     TransferPaths& paths = transfer.paths;
     set_window_title(("Ostrel - " + paths.fname + paths.ext).c_str());
-    if (const ResultCode e = create_output(paths.joined()); e != Er_NOERROR) {
+    // The kind first: it tells whether a description is to be prepared with the file.
+    transfer.file_kind = kind_of_ext(paths.ext);
+    if (const ResultCode e = create_output(paths); e != Er_NOERROR) {
         return e;
     }
-    transfer.file_kind = kind_of_ext(paths.ext);
 
     receive.rcv_serial_no = traced_serial_no(receive.rcv_buffer + COUNT_POS);
     if (receive.rcv_serial_no < 0) {
@@ -186,7 +203,12 @@ ResultCode pkt_chk_cont() {
     const int serial_len = settings.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
     receive.rcv_limit = serial_len + transfer.layout.record_len + beyond_record;
 
-    const std::int64_t need = (transfer.layout.record_len + LINE_END_LEN) * receive.rcv_serial_no;
+    // The older file and its description stay until the new ones are complete: the disk must
+    // hold both new ones beside them.
+    std::int64_t need = (transfer.layout.record_len + LINE_END_LEN) * receive.rcv_serial_no;
+    if (receive.transfer_file->described()) {
+        need += description_size(need, receive.rcv_serial_no);
+    }
     if (need > diskfree(paths)) {
         return Er_DISKFULL;
     }

@@ -3,6 +3,7 @@
 #include "base/trace.h"
 #include "base/transfer_progress.h"
 #include "frames.h"
+#include "line_causes.h"
 #include "serial/port.h"
 
 ReceiveSide receive;
@@ -37,5 +38,9 @@ std::uint16_t nak(std::uint16_t next, std::uint16_t limit, ResultCode& result) {
         return next;
     }
     result = Er_RXRETRY;
+    note_damaged_texts(receive.us <= US4
+                           ? "the heading"
+                           : record_text(receive.last_serial_no + 1, receive.rcv_serial_no),
+                       NAK_LIMIT);
     return limit;
 }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/result_code.h"
-#include "files/received_file.h"
+#include "files/received_output.h"
 #include "settings/settings.h"
 
 inline constexpr int RCV_BUFFER_SIZE = 790;
@@ -28,7 +28,7 @@ struct ReceiveSide {
     std::int32_t last_serial_no = 0;                // records stored, and the number of the last
     std::int16_t c_nakt = 0;                        // NAKs since this side last sent ACK or EOT
     std::uint16_t us = US1;
-    std::unique_ptr<ReceivedFile> transfer_file;  // the output file, once a heading created it
+    std::unique_ptr<ReceivedOutput> transfer_file;  // the output, once a heading prepared it
 };
 extern ReceiveSide receive;
 

@@ -1,8 +1,10 @@
 #include "receive_cycle.h"
 
 #include <algorithm>
+#include <string>
 
 #include "base/transfer_progress.h"
+#include "line_causes.h"
 #include "receive_buffer.h"
 #include "serial/dispatch.h"
 #include "serial/port.h"
@@ -23,7 +25,25 @@ void abort_action(StateRun& run) {
     }
 }
 
+// What the state was waiting for, as the cause of its time-out names it.
+std::string awaited(std::uint16_t state) {
+    if (state == US1) {
+        return "the terminal's ENQ";
+    }
+    if (state <= US4) {
+        return "the heading";
+    }
+    if (state <= US8) {
+        return record_text(receive.last_serial_no + 1, receive.rcv_serial_no);
+    }
+    return "the terminal's closing EOT";
+}
+
 void timeout_action(StateRun& run) {
+    // After an error the wait for the closing EOT keeps the error's own cause.
+    if (run.own != US10) {
+        note_nothing_came(awaited(run.own), Millis{RECEIVE_WAIT_TICKS} * TICK_MS);
+    }
     finish(run, ack_eot(EOT, UQ), Er_COMM);
 }
 

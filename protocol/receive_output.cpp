@@ -2,20 +2,22 @@
 
 #include <memory>
 
+#include "files/backup_names.h"
 #include "files/received_description.h"
 #include "receive_buffer.h"
 #include "settings/settings.h"
 
-ResultCode create_output(const std::string& final_path) {
-    auto file = std::make_unique<ReceivedFile>();
-    const FileError error = file->create(final_path, settings.binary_file != 0);
+ResultCode create_output(const TransferPaths& paths) {
+    auto output = std::make_unique<ReceivedOutput>();
+    const FileError error = output->prepare(paths.joined(), description_path(),
+                                            settings.binary_file != 0, receive_backups);
     if (error == FileError::device_full) {
         return Er_DISKFULL;
     }
     if (error != FileError::none) {
         return Er_PATH;
     }
-    receive.transfer_file = std::move(file);
+    receive.transfer_file = std::move(output);
     return Er_NOERROR;
 }
 

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <string>
-
 #include "base/result_code.h"
+#include "files/transfer_files.h"
 
-// The output file of a receive lives under a temporary name until the receive has succeeded, so
-// that a failed receive leaves the target directory as it was.
+// The output of a receive stays aside until the receive has succeeded, so that a failed receive
+// leaves the target folder as it was.
 
-// Creates the output file for the final path given: 0, Er_DISKFULL when the device is full,
-// else Er_PATH.
-ResultCode create_output(const std::string& final_path);
+// Prepares the output file for the joined paths and, when the kind asks for one, its
+// description: 0, Er_DISKFULL when the device is full, else Er_PATH.
+ResultCode create_output(const TransferPaths& paths);
 
-// Removes the output file of a heading that is refused with NAK.
+// Removes the output of a heading that is refused with NAK.
 void discard_output();
 
-// Ends the receive's output file, when one is open: puts it in place and describes it after a
+// Ends the receive's output, when there is one: puts it in place and describes it after a
 // successful receive, removes it after a failed one. Returns the result that stands.
 ResultCode close_output(ResultCode result);

@@ -1,5 +1,8 @@
 #include "send_driver.h"
 
+#include <string>
+
+#include "base/cause.h"
 #include "base/trace.h"
 #include "base/transfer_progress.h"
 #include "files/dos_file.h"
@@ -53,6 +56,29 @@ ResultCode send_open_file() {
     return run_states();
 }
 
+// A text line longer than its record goes without its end, as the line format has it; the user
+// should still hear how much stayed behind.
+void note_cut_lines() {
+    if (record_cuts.lines == 0) {
+        return;
+    }
+    const FieldLayout& layout = transfer.layout;
+    const std::string cut =
+        std::to_string(record_cuts.lines) + (record_cuts.lines == 1 ? " line is" : " lines are") +
+        " longer than its records: " + std::to_string(record_cuts.bytes) + " bytes were not sent (";
+    const std::string longest =
+        ", the longest line has " + std::to_string(record_cuts.longest) + ")";
+    if (transfer.file_kind == KIND_DATA) {
+        note_warning(
+            transfer.given_path,
+            cut + "the field lengths add up to " + std::to_string(layout.field_total) + longest,
+            "check the field lengths against its lines");
+    } else {
+        note_warning(transfer.given_path,
+                     cut + "its records have " + std::to_string(layout.record_len) + longest);
+    }
+}
+
 }  // namespace
 
 ResultCode download() {
@@ -64,5 +90,6 @@ ResultCode download() {
     }
     const ResultCode result = send_open_file();
     send_state.transfer_file.close();
+    note_cut_lines();
     return result;
 }

@@ -5,6 +5,7 @@
 #include "base/result_code.h"
 #include "files/dos_file.h"
 #include "frames.h"
+#include "serial/clock.h"
 
 // The send states in the order of the state table; the trace names them by this index.
 enum SendStateIndex : std::uint16_t { DS1, DS2, DS3, DS4, DS5, DE, DQ };
@@ -18,6 +19,7 @@ struct SendState {
     ResultCode er = Er_NOERROR;
     std::uint16_t c_nakr = 0;   // NAKs for the text now being sent
     std::uint16_t c_retry = 0;  // time-outs in the current wait
+    Millis asked_since = 0;     // when the current state first sent what it waits an answer to
     std::int32_t snd_records = 0;
     std::int32_t serial_no = 0;  // the record in the data text last built
     // The text now being sent; a refused text goes out again from here unchanged.

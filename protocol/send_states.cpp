@@ -1,8 +1,11 @@
 #include "send_states.h"
 
+#include <string>
+
 #include "base/trace.h"
 #include "base/transfer_progress.h"
 #include "frames.h"
+#include "line_causes.h"
 #include "send_texts.h"
 #include "send_wait.h"
 #include "serial/port.h"
@@ -31,6 +34,24 @@ void send_text() {
     timer_set(text_timeout(s.text_len));
 }
 
+// What the state now waiting sent last, as a cause names it.
+std::string sent_text() {
+    switch (s.ds) {
+        case DS1:
+            return "ENQ";
+        case DS2:
+            return "the heading";
+        case DS3:
+            return record_text(s.serial_no, s.snd_records);
+        default:
+            return "EOT";
+    }
+}
+
+void note_unanswered() {
+    note_no_answer(sent_text(), RETRY_LIMIT, clock_now() - s.asked_since);
+}
+
 // --- what the answers do ---
 
 void opening_answered() {
@@ -55,6 +76,7 @@ void text_refused() {
     s.c_retry = 0;
     if (++s.c_nakr >= REFUSAL_LIMIT) {
         s.er = Er_TXRETRY;
+        note_text_refused(sent_text(), REFUSAL_LIMIT);
         choose(DS5);
     } else {
         send_text();
@@ -63,6 +85,7 @@ void text_refused() {
 
 void peer_gave_up() {
     s.er = Er_PEEREOT;
+    note_terminal_gave_up(sent_text());
     choose(DS5);
 }
 
@@ -71,6 +94,7 @@ void peer_gave_up() {
 void no_answer_ask_again() {
     if (++s.c_retry >= RETRY_LIMIT) {
         s.er = Er_NORESPONSE;
+        note_unanswered();
         choose(DE);
     } else {
         send_enq();
@@ -81,6 +105,7 @@ void no_answer_to_eot() {
     if (++s.c_retry >= RETRY_LIMIT) {
         if (s.er == Er_NOERROR) {
             s.er = Er_NORESPONSE;
+            note_unanswered();
         }
         choose(DQ);
     } else {
@@ -108,6 +133,7 @@ constexpr AnswerRow closing_row = {closing_answered, nullptr, nullptr, no_answer
 
 std::uint16_t enter_state(ResultCode er) {
     s.er = er;
+    s.asked_since = clock_now();
     trace(" <%s()", send_state_names[s.ds]);
     return s.ds;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's icon: a handheld terminal on a blue tile, with arrows both ways.
 
-Writes ostrel.ico (16, 32 and 48 pixels) and ostrel.png (64 pixels) beside this script.
+Writes ostrel.ico (16, 32 and 48 pixels), ostrel.png (64 pixels) and ostrel.svg (the same shapes,
+scalable) beside this script.
 Run it again after changing the drawing; the outputs are committed.
 """
 
@@ -19,43 +20,97 @@ KEYS = (120, 128, 140)
 ARROW = (255, 196, 40)
 
 
-def rounded_box(x, y, left, top, right, bottom, radius):
-    if not (left <= x <= right and top <= y <= bottom):
-        return False
-    cx = min(max(x, left + radius), right - radius)
-    cy = min(max(y, top + radius), bottom - radius)
-    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+class RoundedBox:
+    """A box from (left, top) to (right, bottom), its corners rounded with the radius."""
+
+    def __init__(self, colour, left, top, right, bottom, radius=0.0):
+        self.colour = colour
+        self.left, self.top, self.right, self.bottom, self.radius = left, top, right, bottom, radius
+
+    def contains(self, x, y):
+        if not (self.left <= x <= self.right and self.top <= y <= self.bottom):
+            return False
+        cx = min(max(x, self.left + self.radius), self.right - self.radius)
+        cy = min(max(y, self.top + self.radius), self.bottom - self.radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= self.radius ** 2
+
+    def svg(self, scale):
+        corner = f' rx="{svg_number(self.radius * scale)}"' if self.radius else ""
+        return (f'<rect x="{svg_number(self.left * scale)}" y="{svg_number(self.top * scale)}" '
+                f'width="{svg_number((self.right - self.left) * scale)}" '
+                f'height="{svg_number((self.bottom - self.top) * scale)}"{corner} '
+                f'fill="{svg_colour(self.colour)}"/>')
 
 
-def arrow(x, y, tip_x, y_mid, direction):
+class Arrow:
     """A short horizontal arrow: a shaft and a triangular head pointing left (-1) or right (1)."""
-    head = 0.12
-    shaft_end = tip_x - direction * head
-    along = (x - shaft_end) * direction
-    if 0 <= along <= head and abs(y - y_mid) <= (head - along) * 0.9:
-        return True
-    shaft_start = shaft_end - direction * 0.16
-    lo, hi = sorted((shaft_start, shaft_end))
-    return lo <= x <= hi and abs(y - y_mid) <= 0.025
+
+    HEAD = 0.12
+    SHAFT = 0.16
+    SHAFT_HALF_WIDTH = 0.025
+
+    def __init__(self, colour, tip_x, y_mid, direction):
+        self.colour = colour
+        self.tip_x, self.y_mid, self.direction = tip_x, y_mid, direction
+        self.shaft_end = tip_x - direction * self.HEAD
+        self.shaft_start = self.shaft_end - direction * self.SHAFT
+
+    def contains(self, x, y):
+        along = (x - self.shaft_end) * self.direction
+        if 0 <= along <= self.HEAD and abs(y - self.y_mid) <= (self.HEAD - along) * 0.9:
+            return True
+        lo, hi = sorted((self.shaft_start, self.shaft_end))
+        return lo <= x <= hi and abs(y - self.y_mid) <= self.SHAFT_HALF_WIDTH
+
+    def svg(self, scale):
+        shaft, head = self.SHAFT_HALF_WIDTH, self.HEAD * 0.9
+        outline = [(self.shaft_start, -shaft), (self.shaft_end, -shaft), (self.shaft_end, -head),
+                   (self.tip_x, 0), (self.shaft_end, head), (self.shaft_end, shaft),
+                   (self.shaft_start, shaft)]
+        points = " ".join(f"{svg_number(x * scale)},{svg_number((self.y_mid + dy) * scale)}"
+                          for x, dy in outline)
+        return f'<polygon points="{points}" fill="{svg_colour(self.colour)}"/>'
+
+
+def svg_number(value):
+    return f"{value:.2f}".rstrip("0").rstrip(".")
+
+
+def svg_colour(colour):
+    return "#%02x%02x%02x" % colour
+
+
+def keys():
+    """The keypad: three rows of three keys."""
+    return [RoundedBox(KEYS, kx - 0.025, ky - 0.03, kx + 0.025, ky + 0.03)
+            for ky in (0.53 + row * 0.095 for row in range(3))
+            for kx in (0.405 + col * 0.075 for col in range(3))]
+
+
+# Bottom to top: a shape covers those before it.
+SHAPES = [
+    RoundedBox(TILE, 0.02, 0.02, 0.98, 0.98, 0.18),
+    RoundedBox(BODY, 0.33, 0.12, 0.67, 0.90, 0.06),
+    RoundedBox(SCREEN, 0.39, 0.19, 0.61, 0.45, 0.02),
+    *keys(),
+    Arrow(ARROW, 0.97, 0.30, 1),
+    Arrow(ARROW, 0.03, 0.70, -1),
+]
 
 
 def colour_at(x, y):
     """The colour at a point of the unit square, or None outside the tile."""
-    if arrow(x, y, 0.97, 0.30, 1) or arrow(x, y, 0.03, 0.70, -1):
-        return ARROW
-    if rounded_box(x, y, 0.33, 0.12, 0.67, 0.90, 0.06):
-        if rounded_box(x, y, 0.39, 0.19, 0.61, 0.45, 0.02):
-            return SCREEN
-        for row in range(3):
-            for col in range(3):
-                kx = 0.405 + col * 0.075
-                ky = 0.53 + row * 0.095
-                if abs(x - kx) <= 0.025 and abs(y - ky) <= 0.03:
-                    return KEYS
-        return BODY
-    if rounded_box(x, y, 0.02, 0.02, 0.98, 0.98, 0.18):
-        return TILE
+    for shape in reversed(SHAPES):
+        if shape.contains(x, y):
+            return shape.colour
     return None
+
+
+def svg_text(size):
+    """The same drawing as scalable vector graphics on a canvas of the size given."""
+    body = "\n".join("  " + shape.svg(size) for shape in SHAPES)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+            f'viewBox="0 0 {size} {size}">\n{body}\n</svg>\n')
 
 
 def render(size):
@@ -129,6 +184,8 @@ def main():
         out.write(ico_bytes([render(size) for size in (16, 32, 48)]))
     with open(os.path.join(HERE, "ostrel.png"), "wb") as out:
         out.write(png_bytes(render(64)))
+    with open(os.path.join(HERE, "ostrel.svg"), "w", encoding="ascii") as out:
+        out.write(svg_text(64))
 
 
 if __name__ == "__main__":

@@ -5,13 +5,16 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev nlohmann-json3-dev
     libcli11-dev
     qt6-base-dev fonts-dejavu-core
     clang libclang-rt-14-dev
     lrzsz
+    ser2net
+    systemd
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
-    xvfb xdotool imagemagick fonts-wine
+    xvfb xdotool imagemagick fonts-wine openbox
+    dpkg-dev file lintian desktop-file-utils appstream nsis osslsigncode openssl
 )
 
 missing=()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The whole test suite from a clean clone: set-up, build, unit, integration and GUI tests.
+# The whole test suite from a clean clone: set-up, build, unit, integration and GUI tests, the
+# packages, the Windows build, the sanitizers and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/check_layers.sh
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+scripts/test_packages.sh build
 scripts/test_windows.sh build
 scripts/test_sanitizers.sh
 scripts/test_fuzz.sh

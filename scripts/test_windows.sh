@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compiles it with MinGW-w64, packs its release zip, and runs under Wine
-# its unit suite and its programs against this machine's ostrel-terminal. Needs the Linux build
-# (build/, or the folder given), which scripts/test.sh makes first.
+# The Windows build: cross-compiles it with MinGW-w64, packs its release zip and its installer, and
+# runs under Wine its unit suite, its programs against this machine's ostrel-terminal and the
+# installer. Needs the Linux build (build/, or the folder given), which scripts/test.sh makes first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,7 +12,7 @@ cmake --build "$linux_build" --target test_under_wine ostrel-terminal -j "$(npro
 cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DOSTREL_WINE_DRIVER="$linux_build/bin/test_under_wine" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-cmake --build "$build" --target windows_release
+cmake --build "$build" --target windows_release windows_installer
 
 # A fresh prefix each run, so that nothing of an earlier run (or of the user's own) counts.
 export WINEPREFIX="$build/wine-prefix"

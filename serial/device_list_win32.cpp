@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "device_list.h"
 
 namespace {
 
 // Where the system lists the serial ports that are present: the device's own name, and the COM
-// name as its value.
+// name as its value. The device's name tells its driver: \Device\VCP0, \Device\Serial0.
 constexpr const char* SERIAL_PORTS_KEY = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+constexpr std::string_view DEVICE_FOLDER = "\\Device\\";
 constexpr DWORD NAME_ROOM = 256;
 
 // COM2 before COM10.
@@ -43,7 +45,13 @@ std::vector<SerialDevice> list_serial_devices() {
             continue;
         }
         port[port_size] = '\0';
-        devices.push_back({reinterpret_cast<const char*>(port), device});
+        SerialDevice serial;
+        serial.path = reinterpret_cast<const char*>(port);
+        serial.driver = device;
+        if (serial.driver.starts_with(DEVICE_FOLDER)) {
+            serial.driver.erase(0, DEVICE_FOLDER.size());
+        }
+        devices.push_back(std::move(serial));
     }
     RegCloseKey(key);
     std::sort(devices.begin(), devices.end(), by_port_number);

@@ -6,6 +6,7 @@
 #include "base/port_wait.h"
 #include "port.h"
 #include "timer.h"
+#include "transfer_limit.h"
 
 namespace {
 
@@ -15,19 +16,45 @@ constexpr std::int64_t MICROS_PER_MILLI = 1000;
 // comes a few hundred microseconds late, and the text's last byte would wait for it.
 constexpr std::int64_t WAKE_LATENESS_US = 300;
 
+// Until the timer or the limit of the whole transfer is due, whichever comes first.
 Millis until_timer() {
-    const Millis wait = timer_due_in();
-    return wait < 0 ? IDLE_INTERVAL : wait;
+    Millis wait = timer_due_in();
+    if (wait < 0) {
+        wait = IDLE_INTERVAL;
+    }
+    if (const Millis limit = transfer_limit_due_in(); limit >= 0) {
+        wait = std::min(wait, limit);
+    }
+    return wait;
+}
+
+// A device that went away answers nothing any more: the wait in progress ends at once, as its
+// time-out would have, so that every state gives up with its own result.
+bool ended_because_gone() {
+    if (!com_gone()) {
+        return false;
+    }
+    frontend().pump(0, NO_PORT_WAIT);
+    TIMERPROC();
+    return true;
+}
+
+void after_wait() {
+    timer_fire_due();
+    enforce_transfer_limit();
 }
 
 void dispatch(bool may_block) {
+    if (ended_because_gone()) {
+        return;
+    }
     if (!may_block) {
         frontend().pump(0, com_wait_fd());
     } else {
         frontend().pump(until_timer(), com_wait_fd());
         com_waited_on_port();
     }
-    timer_fire_due();
+    after_wait();
 }
 
 // How long the rest of a text may be slept through, in microseconds: all of it but the last
@@ -60,16 +87,22 @@ void dispatch_pending_within_text(std::uint16_t bytes_to_come) {
         dispatch(true);
         return;
     }
+    if (ended_because_gone()) {
+        return;
+    }
     // Not woken by the port: every byte the line brings meanwhile would wake it. Planned to the
     // microsecond, since at 115200 baud a millisecond is 11 bytes, each of which a wait on the
     // port would wake for.
     frontend().sleep_through(sleep_us);
-    timer_fire_due();
+    after_wait();
 }
 
 void dispatch_until_timer() {
+    if (ended_because_gone()) {
+        return;
+    }
     // Bytes that keep coming (a terminal still sending when an abort ends the receive) must not
     // end this wait, or it would spin on them until the timer is due: nobody reads them.
     frontend().pump(until_timer(), NO_PORT_WAIT);
-    timer_fire_due();
+    after_wait();
 }

@@ -1,7 +1,10 @@
 #include "port.h"
 
 #include <memory>
+#include <utility>
 
+#include "base/cause.h"
+#include "base/frontend.h"
 #include "settings/com_param.h"
 #include "settings/settings.h"
 
@@ -14,23 +17,41 @@ constexpr std::uint16_t MARKING_ERRORS = CE_OVERRUN | CE_RXPARITY | CE_FRAME;
 constexpr std::int16_t NO_PORT = -1;
 
 PortBackend* installed_backend = nullptr;
+// The backend of the device opened last, when none is installed.
+std::unique_ptr<PortBackend> chosen_backend;
+void (*notice_sink)(std::string_view line) = nullptr;
 
 PortBackend& backend() {
-    if (installed_backend != nullptr) {
-        return *installed_backend;
-    }
-    static const std::unique_ptr<PortBackend> system_port = make_system_port();
-    return *system_port;
+    return installed_backend != nullptr ? *installed_backend : *chosen_backend;
 }
 
 bool is_open() {
     return port.com_id >= 0;
 }
 
+void note_port_error(const PortError& error) {
+    std::string hint = error.hint;
+    if (hint.empty() &&
+        (error.fault == PortFault::missing || error.fault == PortFault::not_a_port)) {
+        hint = "see " + std::string(frontend().port_list());
+    }
+    note_cause(port.device, error.cause, hint);
+}
+
 }  // namespace
 
 void set_port_backend(PortBackend* backend) {
     installed_backend = backend;
+}
+
+void set_port_notice_sink(void (*sink)(std::string_view line)) {
+    notice_sink = sink;
+}
+
+void port_notice(std::string_view line) {
+    if (notice_sink != nullptr) {
+        notice_sink(line);
+    }
 }
 
 ResultCode com_open() {
@@ -40,11 +61,19 @@ ResultCode com_open() {
     port.com_id = NO_PORT;
     port.burst = 1;
     port.woken_by_port = false;
+    port.put_back = -1;
     const std::int16_t index = settings.comm.port_index;
     if (index < 0 || index >= PORT_COUNT) {
         return Er_PORT;
     }
-    if (!backend().open(settings.port_devices[index], RX_QUEUE_SIZE, TX_QUEUE_SIZE)) {
+    port.device = settings.port_devices[index];
+    port.gone_noted = false;
+    if (installed_backend == nullptr) {
+        chosen_backend = make_port_backend(port.device);
+    }
+    if (const PortError error = backend().open(port.device, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
+        !error.ok()) {
+        note_port_error(error);
         return Er_PORT;
     }
     port.com_id = index;
@@ -60,7 +89,12 @@ ResultCode com_configure() {
     if (!is_open()) {
         return Er_OPTION;
     }
-    return backend().configure(format_line_settings("COM", settings.comm)) ? Er_NOERROR : Er_OPTION;
+    const PortError error = backend().configure(format_line_settings("COM", settings.comm));
+    if (!error.ok()) {
+        note_port_error(error);
+        return Er_OPTION;
+    }
+    return Er_NOERROR;
 }
 
 void com_close() {
@@ -84,6 +118,7 @@ int com_flush_rx() {
     if (!is_open()) {
         return -1;
     }
+    port.put_back = -1;
     backend().flush_rx();
     return 0;
 }
@@ -108,6 +143,9 @@ std::int16_t com_getc() {
     if (!is_open()) {
         return -1;
     }
+    if (port.put_back >= 0) {
+        return std::exchange(port.put_back, std::int16_t{-1});
+    }
     std::uint8_t byte = 0;
     const int got = backend().read_byte(byte);
     if (got == 0) {
@@ -128,6 +166,9 @@ std::uint16_t com_pending() {
     std::uint16_t pending = 0;
     if (is_open()) {
         port.com_line_error = backend().status(&pending) & MARKING_ERRORS;
+        if (port.put_back >= 0) {
+            ++pending;
+        }
     }
     if (pending == 0) {
         port.polled_empty = true;
@@ -136,6 +177,10 @@ std::uint16_t com_pending() {
     }
     port.woken_by_port = false;
     return pending;
+}
+
+void com_put_back(std::uint8_t byte) {
+    port.put_back = byte;
 }
 
 bool com_take_polled_empty() {
@@ -161,4 +206,16 @@ std::int64_t com_line_us(std::uint32_t bytes) {
     const std::int64_t bits_per_char =
         1 + (comm.eight_data_bits != 0 ? 8 : 7) + parity_bits + (comm.two_stop_bits != 0 ? 2 : 1);
     return static_cast<std::int64_t>(bytes) * bits_per_char * 1'000'000 / comm.baud_rate;
+}
+
+bool com_gone() {
+    if (!is_open() || !backend().gone()) {
+        return false;
+    }
+    if (!port.gone_noted) {
+        port.gone_noted = true;
+        const PortError why = backend().why_gone();
+        note_cause(port.device, why.cause, why.hint);
+    }
+    return true;
 }

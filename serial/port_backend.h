@@ -12,18 +12,42 @@ inline constexpr std::uint16_t CE_RXPARITY = 0x0004;
 inline constexpr std::uint16_t CE_FRAME = 0x0008;
 inline constexpr std::uint16_t CE_BREAK = 0x0010;
 
+// Why a device could not be opened or set up, in the kinds that a user acts on differently.
+enum class PortFault : std::uint8_t {
+    none,
+    missing,     // no such device
+    denied,      // this user may not open it
+    busy,        // another program holds it
+    not_a_port,  // it is there, but it is no serial device
+    refused,     // it does not take the line settings
+    other,       // anything else the system said
+};
+
+struct PortError {
+    PortFault fault = PortFault::none;
+    std::string cause;  // what went wrong, in the system's words: "permission denied"
+    std::string hint;   // what to do, where the system tells more (the group to join); may be empty
+    bool ok() const { return fault == PortFault::none; }
+};
+
+// The device does not take a configuration text such as "COM1:19200,n,8,1"; system_words are
+// what the refusing call said, empty when the read-back showed it.
+PortError settings_refused(std::string_view config_text, const std::string& system_words);
+// Another program holds the device; holder names it where the system tells ("picocom, pid 42").
+PortError port_busy(const std::string& holder);
+
 // One operating system's serial device (or the in-memory pair of the tests). The port layer
 // (port.h) keeps the protocol's contract on top of it.
 class PortBackend {
   public:
     virtual ~PortBackend() = default;
 
-    // Opens the device exclusively. false: missing, busy or denied.
-    virtual bool open(const std::string& device, std::uint16_t rx_queue,
-                      std::uint16_t tx_queue) = 0;
-    // Applies a configuration text such as "COM1:19200,n,8,1" and reads it back.
-    // false: the text or the device refused it.
-    virtual bool configure(std::string_view config_text) = 0;
+    // Opens the device exclusively.
+    virtual PortError open(const std::string& device, std::uint16_t rx_queue,
+                           std::uint16_t tx_queue) = 0;
+    // Applies a configuration text such as "COM1:19200,n,8,1" and reads it back. A fault of
+    // PortFault::refused when the text or the device refused it.
+    virtual PortError configure(std::string_view config_text) = 0;
     virtual void flush_tx() = 0;
     virtual void flush_rx() = 0;
     // Bytes queued, or a negative value on error.
@@ -37,7 +61,25 @@ class PortBackend {
     // -1 when there is none (the device is gone, or the backend has no descriptor). On Windows
     // it is the value of an event handle that bytes arriving signal (LongToHandle gives it back).
     virtual int wait_fd() const { return -1; }
+    // true once the device is gone and every byte it sent has been read: nothing more will come,
+    // so a wait for it may end at once (an adapter pulled out, the far end of a pseudo-terminal
+    // closed, a network connection dropped).
+    virtual bool gone() const { return false; }
+    // Why it went, for the cause line.
+    virtual PortError why_gone() const {
+        return {PortFault::other,
+                "the device went away (unplugged, switched off, or its far end closed)",
+                "connect it again and repeat the transfer"};
+    }
 };
 
 // The backend for real devices on this operating system.
 std::unique_ptr<PortBackend> make_system_port();
+
+// The backend for a device text: a network port's URL (socket://, rfc2217://) or a device of
+// this operating system.
+std::unique_ptr<PortBackend> make_port_backend(std::string_view device);
+
+// A line for the user while the port is in use that is no failure, such as a setting the device
+// cannot take ("DEVICE: WHAT"); the front end's sink shows it (set_port_notice_sink, port.h).
+void port_notice(std::string_view line);

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <deque>
+#include <string>
 #include <string_view>
 
 #include "overlapped_win32.h"
@@ -22,6 +24,46 @@ constexpr DWORD WRITE_MARGIN_MS = 2000;
 constexpr DWORD BITS_PER_BYTE = 10;  // start, eight data (or seven and parity), stop
 constexpr DWORD READ_CHUNK = 256;
 
+// The system's own words for an error, without the full stop and line end it adds.
+std::string windows_text(DWORD error) {
+    char text[256] = {};
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+    std::string result(text, length);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
+                               result.back() == '.' || result.back() == ' ')) {
+        result.pop_back();
+    }
+    if (result.empty()) {
+        return "system error " + std::to_string(error);
+    }
+    result[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(result[0])));
+    return result;
+}
+
+PortError open_error(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_BAD_UNIT:
+        case ERROR_DEV_NOT_EXIST:
+            return {PortFault::missing, "no such port", {}};
+        // A COM port opens for one program at a time: a denied open means that another one
+        // holds it.
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_BUSY:
+            return port_busy({});
+        default:
+            return {PortFault::other, windows_text(error), {}};
+    }
+}
+
+PortError refused_by_system(std::string_view config_text, DWORD error) {
+    return settings_refused(config_text, error != ERROR_SUCCESS ? windows_text(error) : "");
+}
+
 // "COM7" names the device "\\.\COM7", the only form that reaches COM10 and above.
 std::string device_path(const std::string& device) {
     if (device.starts_with(DEVICE_NAMESPACE)) {
@@ -34,43 +76,52 @@ class WindowsPort : public PortBackend {
   public:
     ~WindowsPort() override { close(); }
 
-    bool open(const std::string& device, std::uint16_t rx_queue, std::uint16_t tx_queue) override {
+    PortError open(const std::string& device, std::uint16_t rx_queue,
+                   std::uint16_t tx_queue) override {
         close();
         if (!io_.valid()) {
-            return false;
+            return open_error(GetLastError());
         }
         // No sharing: a port that another program holds is refused here, and no other program
         // gets it while we hold it.
         handle_ = CreateFileA(device_path(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) {
-            return false;
+            return open_error(GetLastError());
         }
-        if (GetFileType(handle_) != FILE_TYPE_CHAR || SetupComm(handle_, rx_queue, tx_queue) == 0 ||
-            SetCommMask(handle_, EV_RXCHAR) == 0 || !set_timeouts(0)) {
+        if (GetFileType(handle_) != FILE_TYPE_CHAR) {
             close();
-            return false;
+            return {PortFault::not_a_port, "not a serial port", {}};
+        }
+        if (SetupComm(handle_, rx_queue, tx_queue) == 0 || SetCommMask(handle_, EV_RXCHAR) == 0 ||
+            !set_timeouts(0)) {
+            const DWORD error = GetLastError();
+            close();
+            return open_error(error);
         }
         gone_ = false;
         received_.clear();
         PurgeComm(handle_, PURGE_RXCLEAR | PURGE_TXCLEAR);
-        return true;
+        return {};
     }
 
-    bool configure(std::string_view config_text) override {
+    PortError configure(std::string_view config_text) override {
         if (!usable()) {
-            return false;
+            return refused_by_system(config_text, ERROR_SUCCESS);
         }
         DCB block{};
         block.DCBlength = sizeof block;
         if (BuildCommDCBA(std::string(config_text).c_str(), &block) == 0) {
-            return false;
+            return refused_by_system(config_text, GetLastError());
         }
         // The system takes no other mode than binary; parity is checked whenever it is sent, so
         // that a damaged byte is reported.
         block.fBinary = TRUE;
         block.fParity = block.Parity != NOPARITY ? TRUE : FALSE;
-        return SetCommState(handle_, &block) != 0 && set_timeouts(block.BaudRate);
+        if (SetCommState(handle_, &block) == 0 || !set_timeouts(block.BaudRate)) {
+            return refused_by_system(config_text, GetLastError());
+        }
+        return {};
     }
 
     void flush_tx() override {
@@ -150,6 +201,8 @@ class WindowsPort : public PortBackend {
         const HANDLE wake = arrival_.wake();
         return usable() && wake != nullptr ? static_cast<int>(HandleToLong(wake)) : -1;
     }
+
+    bool gone() const override { return handle_ != INVALID_HANDLE_VALUE && gone_; }
 
   private:
     bool usable() const { return handle_ != INVALID_HANDLE_VALUE && !gone_; }

@@ -16,6 +16,7 @@
 #include "line_settings.h"
 #include "mark_decoder.h"
 #include "port_backend.h"
+#include "posix_open_error.h"
 
 #if defined(TIOCGICOUNT) || defined(TIOCGSERIAL)
 #include <linux/serial.h>
@@ -201,21 +202,20 @@ class PosixPort : public PortBackend {
   public:
     ~PosixPort() override { close(); }
 
-    bool open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) override {
+    PortError open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) override {
         close();
-        fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        // Not inherited: a program that runs after a receive must not hold the port, nor its lock.
+        fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
-            return false;
+            return open_error(device, errno);
         }
         // Both locks: flock keeps out the programs that cooperate (and root, whom TIOCEXCL does
         // not stop); TIOCEXCL keeps out every other program that opens the device.
         if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            release();
-            return false;
+            return release_after(device, errno == EWOULDBLOCK ? EBUSY : errno);
         }
         if (tcgetattr(fd_, &saved_) != 0 || ioctl(fd_, TIOCEXCL) != 0) {
-            release();
-            return false;
+            return release_after(device, errno);
         }
         // termios does not carry a rate it has no constant for: that one is kept apart.
         saved_rate_ = read_custom_baud(fd_);
@@ -228,39 +228,41 @@ class PosixPort : public PortBackend {
         errors_ = 0;
         marking_ = false;
         have_counts_ = read_error_counts(fd_, counts_);
-        return true;
+        return {};
     }
 
-    bool configure(std::string_view config_text) override {
+    PortError configure(std::string_view config_text) override {
         LineSettings line;
         speed_t speed;
         if (!usable() || !parse_line_settings(config_text, line) ||
             !find_speed(line.baud_rate, speed)) {
-            return false;
+            return refused_by_system(config_text, 0);
         }
         termios wanted;
         if (tcgetattr(fd_, &wanted) != 0) {
-            return false;
+            return refused_by_system(config_text, errno);
         }
         make_raw(wanted, line);
         if (speed != NO_CONSTANT &&
             (cfsetispeed(&wanted, speed) != 0 || cfsetospeed(&wanted, speed) != 0)) {
-            return false;
+            return refused_by_system(config_text, errno);
         }
         // tcsetattr succeeds when any part of the request was applied: only the read-back
         // tells whether the device took all of it.
         termios got;
-        if (tcsetattr(fd_, TCSANOW, &wanted) != 0 || tcgetattr(fd_, &got) != 0 ||
-            !same_settings(wanted, got, is_pseudo_terminal(fd_))) {
-            return false;
+        if (tcsetattr(fd_, TCSANOW, &wanted) != 0 || tcgetattr(fd_, &got) != 0) {
+            return refused_by_system(config_text, errno);
+        }
+        if (!same_settings(wanted, got, is_pseudo_terminal(fd_))) {
+            return refused_by_system(config_text, 0);
         }
         if (speed == NO_CONSTANT &&
             (!set_custom_baud(fd_, line.baud_rate) || read_custom_baud(fd_) != line.baud_rate)) {
-            return false;
+            return refused_by_system(config_text, 0);
         }
         marking_ = (got.c_iflag & PARMRK) != 0;
         baud_rate_ = line.baud_rate;
-        return true;
+        return {};
     }
 
     void flush_tx() override {
@@ -376,9 +378,17 @@ class PosixPort : public PortBackend {
     }
 
     int wait_fd() const override { return usable() ? fd_ : -1; }
+    bool gone() const override { return fd_ >= 0 && gone_ && received_.empty(); }
 
   private:
     bool usable() const { return fd_ >= 0 && !gone_; }
+
+    // The descriptor of a failed open is given back before the cause is looked for, so that the
+    // lock's holder is not this program.
+    PortError release_after(const std::string& device, int error_number) {
+        release();
+        return open_error(device, error_number);
+    }
 
     // The exclusive flag belongs to the device, not to our descriptor: while another descriptor
     // stays open (the simulated terminal keeps one of a pseudo-terminal's slave) it would outlive

@@ -4,12 +4,6 @@
 
 TimerState timer;
 
-namespace {
-
-constexpr std::uint16_t TICK_MS = 10;
-
-}  // namespace
-
 ResultCode timer_start() {
     timer.timer_expired = 1;
     timer.timer_armed = 0;

@@ -7,6 +7,7 @@
 
 // The one time-out timer of a transfer, counted in ticks of 10 ms.
 inline constexpr unsigned TIMER_ID = 1;
+inline constexpr std::uint16_t TICK_MS = 10;
 inline constexpr std::uint16_t IDLE_INTERVAL = 65535;  // ms, the interval while no wait is armed
 
 struct TimerState {

@@ -1,9 +1,13 @@
 #include "comm_settings.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "com_param.h"
 #include "profile_file.h"
+#include "refused_values.h"
 #include "settings.h"
 
 namespace {
@@ -15,6 +19,23 @@ constexpr std::size_t com_param_max_length = 19;
 
 bool low_byte_set(std::int32_t value) {
     return (value & 0xFF) != 0;
+}
+
+// What a "ComParam" text must be, for the user whose text was refused.
+std::string com_param_rule(bool max_speed) {
+    std::vector<std::uint32_t> bauds(com_param_bauds.begin(), com_param_bauds.end());
+    std::sort(bauds.begin(), bauds.end());
+    std::string rates;
+    for (const std::uint32_t baud : bauds) {
+        if (baud > com_param_top_baud && !max_speed) {
+            continue;
+        }
+        rates += (rates.empty() ? "" : " ") + std::to_string(baud);
+    }
+    return "com1 to com4, then one of the rates " + rates +
+           (max_speed ? "" : " (38400 too with Maxspeed=1)") +
+           ", the parity n, o or e, 7 or 8 data bits and 1 or 2 stop bits, as in " +
+           std::string(default_com_param);
 }
 
 }  // namespace
@@ -31,6 +52,11 @@ void load_comm_settings(const std::string& settings_path) {
 
     std::optional<ComParam> line = parse_com_param(text, settings.max_speed != 0);
     if (!line) {
+        // The settings of the line are taken whole or not at all.
+        const CommSettings& kept = settings.comm;
+        refuse_value({std::string(section), "ComParam", text, com_param_rule(settings.max_speed),
+                      format_com_param(kept) + " with HParity=" + std::to_string(kept.bcc_enabled) +
+                          " and Serial=" + std::to_string(kept.serial_numbers)});
         return;
     }
     settings.comm = CommSettings{

@@ -1,10 +1,16 @@
 #include "profile_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "ascii_text.h"
+#include "profile_value.h"
 #include "replace_file.h"
 
 namespace {
@@ -124,6 +130,47 @@ std::string key_line(std::string_view key, std::string_view value) {
     return line;
 }
 
+// Reads the whole file into bytes; why it cannot be, or "" (a missing file reads as empty).
+std::string read_settings_bytes(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    // Not blocking: a pipe or a device under the name must not hold the program up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? "" : std::strerror(errno);
+    }
+    std::string problem;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        problem = std::strerror(EISDIR);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "not a regular file (a device, a pipe or a socket)";
+    } else if (static_cast<std::uint64_t>(info.st_size) > PROFILE_MAX_BYTES) {
+        problem = PROFILE_TOO_LARGE;
+    }
+    char chunk[4096];
+    while (problem.empty()) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0) {
+            if (errno != EINTR) {
+                problem = std::strerror(errno);
+            }
+            continue;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(count));
+        // Files of /proc tell no size: what is read counts as well.
+        if (bytes.size() > PROFILE_MAX_BYTES) {
+            problem = PROFILE_TOO_LARGE;
+        }
+    }
+    ::close(fd);
+    return problem;
+}
+
 }  // namespace
 
 Profile profile_parse(std::string_view bytes) {
@@ -155,9 +202,16 @@ std::string profile_bytes(const Profile& profile) {
     return bytes;
 }
 
+std::string profile_read_problem(const std::string& path) {
+    std::string ignored;
+    return read_settings_bytes(path, ignored);
+}
+
 Profile profile_load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    if (!read_settings_bytes(path, bytes).empty()) {
+        bytes.clear();
+    }
     return profile_parse(bytes);
 }
 
@@ -168,22 +222,11 @@ bool profile_save(const Profile& profile, const std::string& path) {
 std::int32_t profile_get_int(const Profile& profile, std::string_view section, std::string_view key,
                              std::int32_t default_value) {
     std::optional<std::string_view> value = find_value(profile, section, key);
-    if (!value) {
+    const std::string_view text = value ? profile_unquoted(*value) : std::string_view{};
+    if (text.empty()) {
         return default_value;
     }
-    std::string_view text = *value;
-    bool negative = !text.empty() && text.front() == '-';
-    if (negative) {
-        text.remove_prefix(1);
-    }
-    std::uint32_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        number = number * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return static_cast<std::int32_t>(negative ? 0u - number : number);
+    return static_cast<std::int32_t>(profile_number(text));
 }
 
 std::string profile_get_string(const Profile& profile, std::string_view section,
@@ -193,7 +236,7 @@ std::string profile_get_string(const Profile& profile, std::string_view section,
     if (!value) {
         return std::string(default_value);
     }
-    return std::string(value->substr(0, max_length));
+    return std::string(profile_unquoted(*value).substr(0, max_length));
 }
 
 bool profile_set_string(Profile& profile, std::string_view section, std::string_view key,

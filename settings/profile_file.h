@@ -15,13 +15,23 @@ struct Profile {
     bool crlf = true;                // the line end that new lines get
     bool final_line_end = true;      // whether the last line had its line end
     // Where the platform's own profile functions hold the file (Windows): the file they read and
-    // write, and whether one of the writes since the load failed.
+    // write, whether it could be read at all, and whether one of the writes since the load failed.
     std::string path;
+    bool unreadable = false;
     bool write_failed = false;
 };
 
 Profile profile_parse(std::string_view bytes);
 std::string profile_bytes(const Profile& profile);
+
+// A settings file is small; anything larger is refused rather than read.
+inline constexpr std::uint64_t PROFILE_MAX_BYTES = 1 << 20;
+inline constexpr const char* PROFILE_TOO_LARGE = "larger than 1 MiB, which no settings file is";
+
+// Why the file cannot be read as a settings file: not a regular file (a folder, a device, a
+// pipe: it is never waited on), larger than PROFILE_MAX_BYTES, or what the system said. Empty
+// when it can be read, and when it is missing, which only means that every key has its default.
+std::string profile_read_problem(const std::string& path);
 
 // A file that is missing or cannot be read gives an empty profile: every key takes its default.
 Profile profile_load(const std::string& path);
@@ -30,9 +40,9 @@ Profile profile_load(const std::string& path);
 // file could not be written (the old one is then untouched).
 bool profile_save(const Profile& profile, const std::string& path);
 
-// The leading decimal number of the value, an optional minus sign before it; 0 when the value
-// does not start with one. The default only when the section or the key is missing. The number
-// wraps around modulo 2^32, as the platform's own profile reader does.
+// Values read as the system's own profile functions read them (profile_value.h): one pair of
+// quotes around a value is no part of it. An integer is the number at the start of the value;
+// the default when the section or the key is missing, or the value is empty.
 std::int32_t profile_get_int(const Profile& profile, std::string_view section, std::string_view key,
                              std::int32_t default_value);
 // The value cut to its first max_length characters; the default (not cut) when the section or

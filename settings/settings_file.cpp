@@ -1,19 +1,44 @@
 #include "settings_file.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "comm_settings.h"
 #include "port_devices.h"
+#include "profile_file.h"
+#include "refused_values.h"
 #include "trace_level.h"
 
-void load_settings(const std::string& settings_path) {
+std::optional<std::string> load_settings(const std::string& settings_path) {
+    refused_values.clear();
     load_comm_settings(settings_path);
     load_window_placement(settings_path);
     load_verbose(settings_path);
     load_port_devices(settings_path);
+    std::string problem = profile_read_problem(settings_path);
+    if (problem.empty()) {
+        return std::nullopt;
+    }
+    return problem;
 }
 
-bool save_settings(const std::string& settings_path, const WindowRect& window) {
-    bool comm_saved = save_comm_settings(settings_path);
-    bool window_saved = save_window_placement(window, settings_path);
-    bool ports_saved = save_port_devices(settings_path);
-    return comm_saved && window_saved && ports_saved;
+std::optional<std::string> save_settings(const std::string& settings_path,
+                                         const WindowRect& window) {
+    // A file that could not be read is not written over: what the user had in it would be lost,
+    // and a device or a pipe under the name would be replaced by a file.
+    if (std::string unreadable = profile_read_problem(settings_path); !unreadable.empty()) {
+        return unreadable;
+    }
+    std::optional<std::string> problem;
+    // The first failure tells why; the rest are tried all the same.
+    const auto note = [&problem](auto save) {
+        errno = 0;
+        if (!save() && !problem) {
+            problem = errno != 0 ? std::strerror(errno) : "a value holds a line end";
+        }
+    };
+    note([&] { return save_comm_settings(settings_path); });
+    note([&] { return save_window_placement(window, settings_path); });
+    note([&] { return save_port_devices(settings_path); });
+    return problem;
 }

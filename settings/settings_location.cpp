@@ -1,7 +1,5 @@
 #include "settings_location.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -28,10 +26,11 @@ fs::path user_config_dir() {
     return home.empty() ? fs::path() : fs::path(home) / ".config";
 }
 
+// Only a file that is there already: a folder that merely may be written is no sign of a
+// portable install (root may write /usr/bin).
 bool portable_install(const fs::path& dir) {
     std::error_code ignored;
-    return !dir.empty() &&
-           (fs::exists(dir / file_name, ignored) || ::access(dir.c_str(), W_OK) == 0);
+    return !dir.empty() && fs::exists(dir / file_name, ignored);
 }
 
 }  // namespace

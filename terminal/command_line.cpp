@@ -78,7 +78,10 @@ void add_receive_options(CLI::App& receive, TerminalOptions& options,
 
 void add_send_options(CLI::App& send, TerminalOptions& options) {
     SendFaults& faults = options.send_faults;
-    send.add_option("FILE", options.file, "File to send")->required()->check(CLI::ExistingFile);
+    send.add_option("FILE", options.files,
+                    "Files to send, one per transfer in turn (--count: as many as there are)")
+        ->required()
+        ->check(CLI::ExistingFile);
     send.add_option("--fields", options.fields, "Field lengths of a data file, as 10,5,20");
     send.add_flag("--binary", options.binary,
                   "Records are the record length of bytes as stored, each followed by CR LF");
@@ -139,6 +142,9 @@ int parse_command_line(int argc, const char* const* argv, TerminalOptions& optio
         return app.exit(error) == 0 ? 0 : USAGE_ERROR;
     }
     options.receive = receive->parsed();
+    if (!options.receive && app.count("--count") == 0) {
+        options.count = static_cast<int>(options.files.size());
+    }
     for (const std::string& refusal : refusals) {
         if (!parse_refusal(refusal, options.receive_faults.nak_text)) {
             std::cerr << "ostrel-terminal: --nak-text takes N:K, not " << refusal << '\n';

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "terminal/receiver.h"
 #include "terminal/sender.h"
@@ -24,7 +25,7 @@ struct TerminalOptions {
     bool receive = false;
     std::string dir;
     ReceiveFaults receive_faults;
-    std::string file;
+    std::vector<std::string> files;
     std::string fields;
     bool binary = false;
     SendFaults send_faults;

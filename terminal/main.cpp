@@ -5,6 +5,7 @@
 #include "terminal/run_loop.h"
 #include "terminal/send_file.h"
 #include "terminal/serial_line.h"
+#include "terminal/stop_request.h"
 
 namespace {
 
@@ -17,15 +18,17 @@ bool set_up_role(const TerminalOptions& options) {
                             options.dir, options.receive_faults});
         return true;
     }
-    SendFile file;
-    if (const std::string wrong =
-            load_send_file(options.file, options.fields, options.binary, file);
-        !wrong.empty()) {
-        std::cerr << "ostrel-terminal: " << options.file << ": " << wrong << '\n';
-        return false;
+    std::vector<SendFile> files(options.files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (const std::string wrong =
+                load_send_file(options.files[i], options.fields, options.binary, files[i]);
+            !wrong.empty()) {
+            std::cerr << "ostrel-terminal: " << options.files[i] << ": " << wrong << '\n';
+            return false;
+        }
     }
     sender_configure({options.format, options.timeout_ms, options.baud, options.send_faults},
-                     std::move(file));
+                     std::move(files));
     return true;
 }
 
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
         std::cout << line.slave_path << std::endl;
     }
     line_faults_setup(options.delay_ms, options.flip_rate, options.seed);
+    stop_on_signals();
     const bool normal = run_transfers(line, options.receive ? receive_role : send_role,
                                       options.count, options.quiet);
     close_line(line);

@@ -5,7 +5,9 @@
 #include <deque>
 #include <iostream>
 
+#include "protocol/frames.h"
 #include "terminal/line_faults.h"
+#include "terminal/stop_request.h"
 
 namespace {
 
@@ -92,6 +94,11 @@ bool run_one(RunLoop& loop) {
     loop.role.start(loop.now);
     bool finished = false;
     for (;;) {
+        if (stop_requested() && exchange.end == TransferEnd::running) {
+            report("stopped by a signal: EOT");
+            send_byte(EOT);
+            end_transfer(TransferEnd::failed);
+        }
         if (exchange.end != TransferEnd::running && !finished) {
             finished = true;
             loop.role.finish();
@@ -118,12 +125,20 @@ bool run_one(RunLoop& loop) {
     }
 }
 
-// Sends what the line still holds back, then lets it leave.
-bool flush(RunLoop& loop) {
+// Sends what the line still holds back.
+bool send_held(RunLoop& loop) {
     while (line_next_release() != NO_DEADLINE) {
         if (!wait_and_read(loop) || !pass_on(loop)) {
             return false;
         }
+    }
+    return true;
+}
+
+// Sends what the line still holds back, then lets it leave.
+bool flush(RunLoop& loop) {
+    if (!send_held(loop)) {
+        return false;
     }
     drain_line(loop.line, DRAIN_MOST_MS);
     return true;
@@ -136,6 +151,11 @@ bool run_transfers(const LineEnd& line, const Role& role, int count, bool quiet)
     bool all_normal = true;
     for (int done = 0; count == 0 || done < count; ++done) {
         if (!run_one(loop)) {
+            return false;
+        }
+        if (stop_requested()) {
+            // The last answer goes out, but a PC that has stopped reading is not waited for.
+            send_held(loop);
             return false;
         }
         all_normal = all_normal && exchange.end == TransferEnd::normal;

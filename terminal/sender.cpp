@@ -260,17 +260,21 @@ constexpr TimeHandler time_handlers[S_STATE_COUNT] = {
 
 }  // namespace
 
-void sender_configure(const SenderSettings& settings, SendFile file) {
+void sender_configure(const SenderSettings& settings, std::vector<SendFile> files) {
     sender.settings = settings;
-    sender.file = std::move(file);
+    sender.files = std::move(files);
+    sender.next_file = 0;
 }
 
 void sender_start(Millis now) {
-    SendFile file = std::move(sender.file);
+    std::vector<SendFile> files = std::move(sender.files);
+    const std::size_t next = sender.next_file;
     const SenderSettings settings = sender.settings;
     sender = Sender{};
     sender.settings = settings;
-    sender.file = std::move(file);
+    sender.files = std::move(files);
+    sender.file = sender.files[next % sender.files.size()];
+    sender.next_file = next + 1;
     sender.damaged_left = faults().damaged_run;
     exchange = Exchange{};
     send_byte(ENQ);

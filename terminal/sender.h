@@ -36,7 +36,9 @@ struct SendFile {
 // The terminal sending a file to the PC: the state of one transfer.
 struct Sender {
     SenderSettings settings;
-    SendFile file;
+    std::vector<SendFile> files;  // sent in turn, one per transfer, from the first again
+    std::size_t next_file = 0;
+    SendFile file;  // the one of this transfer
     int state = 0;
     std::int32_t current = 0;  // the text being sent
     Bytes text;                // the current text as it should be
@@ -53,7 +55,7 @@ struct Sender {
 };
 extern Sender sender;
 
-void sender_configure(const SenderSettings& settings, SendFile file);
+void sender_configure(const SenderSettings& settings, std::vector<SendFile> files);
 void sender_start(Millis now);
 void sender_byte(std::uint8_t byte, Millis now);
 void sender_time(Millis now);

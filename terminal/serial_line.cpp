@@ -10,6 +10,9 @@
 
 #include <cstring>
 #include <ctime>
+#include <map>
+
+#include "terminal/stop_request.h"
 
 namespace {
 
@@ -23,6 +26,9 @@ constexpr BaudRate baud_rates[] = {
 };
 
 constexpr int DRAIN_STEP_MS = 10;
+
+// The settings each open device had before the terminal made it raw, by descriptor.
+std::map<int, termios> saved_settings;
 constexpr int DRAIN_SETTLE_MS = 50;
 
 bool speed_of(int baud, speed_t& speed) {
@@ -72,13 +78,15 @@ bool open_device_line(const std::string& path, int baud, LineEnd& line, std::str
         error = failure("cannot open " + path);
         return false;
     }
+    termios before{};
     const termios settings = raw_settings(speed);
-    if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+    if (tcgetattr(fd, &before) != 0 || tcsetattr(fd, TCSANOW, &settings) != 0) {
         error = failure("cannot set up " + path);
         close(fd);
         return false;
     }
     tcflush(fd, TCIOFLUSH);
+    saved_settings[fd] = before;
     line = LineEnd{fd, -1, path};
     return true;
 }
@@ -104,6 +112,10 @@ bool open_pty_line(LineEnd& line, std::string& error) {
 }
 
 void close_line(LineEnd& line) {
+    if (const auto saved = saved_settings.find(line.fd); saved != saved_settings.end()) {
+        tcsetattr(line.fd, TCSANOW, &saved->second);
+        saved_settings.erase(saved);
+    }
     if (line.fd >= 0) {
         close(line.fd);
     }
@@ -115,19 +127,21 @@ void close_line(LineEnd& line) {
 
 void wait_lines(LineWait* waits, int count, std::int64_t timeout_ns) {
     constexpr int MAX_WAITS = 4;
-    pollfd fds[MAX_WAITS];
+    pollfd fds[MAX_WAITS + 1];
     for (int i = 0; i < count; ++i) {
         const short events = static_cast<short>((waits[i].want_read ? POLLIN : 0) |
                                                 (waits[i].want_write ? POLLOUT : 0));
         fds[i] = {waits[i].fd, events, 0};
     }
+    // A stop ends every wait; the waits themselves stay unsatisfied.
+    fds[count] = {stop_fd(), POLLIN, 0};
     timespec limit{};
     if (timeout_ns >= 0) {
         limit.tv_sec = static_cast<time_t>(timeout_ns / 1'000'000'000);
         limit.tv_nsec = static_cast<long>(timeout_ns % 1'000'000'000);
     }
     const int ready =
-        ppoll(fds, static_cast<nfds_t>(count), timeout_ns >= 0 ? &limit : nullptr, nullptr);
+        ppoll(fds, static_cast<nfds_t>(count + 1), timeout_ns >= 0 ? &limit : nullptr, nullptr);
     for (int i = 0; i < count; ++i) {
         const short seen = ready > 0 ? fds[i].revents : 0;
         waits[i].readable = (seen & POLLIN) != 0;
@@ -164,6 +178,9 @@ bool write_all(int fd, const std::uint8_t* bytes, std::size_t count) {
         bytes += written;
         count -= static_cast<std::size_t>(written);
         if (count > 0) {
+            if (stop_requested()) {
+                return false;  // a PC that reads nothing more cannot hold the stop up
+            }
             LineWait wait{fd, false, true};
             wait_lines(&wait, 1, -1);
         }
@@ -179,7 +196,7 @@ void drain_line(const LineEnd& line, int most_ms) {
     // Written bytes pass through a kernel buffer before the slave's reader sees them, so an
     // empty queue right after a write may only mean "not there yet": it must stay empty a while.
     int empty_for_ms = 0;
-    for (int waited = 0; waited < most_ms && empty_for_ms < DRAIN_SETTLE_MS;
+    for (int waited = 0; waited < most_ms && empty_for_ms < DRAIN_SETTLE_MS && !stop_requested();
          waited += DRAIN_STEP_MS) {
         int unread = 0;
         if (ioctl(line.kept_slave, FIONREAD, &unread) != 0) {

@@ -12,7 +12,8 @@ struct LineEnd {
     std::string slave_path;
 };
 
-// Opens an existing device (or a pseudo-terminal slave) in raw mode at `baud`.
+// Opens an existing device (or a pseudo-terminal slave) in raw mode at `baud`; close_line sets
+// it back as it was.
 bool open_device_line(const std::string& path, int baud, LineEnd& line, std::string& error);
 // Creates a pseudo-terminal pair whose slave is raw from the start: a fresh slave echoes, which
 // would send the PC's own bytes back before it has set the line up.

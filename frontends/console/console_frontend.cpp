@@ -4,22 +4,47 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
+#include "base/cause.h"
 #include "base/transfer_progress.h"
 #include "console_wait.h"
+#include "files/transfer_files.h"
 #include "interrupt.h"
+#include "serial/port.h"
 
-ConsoleFrontend::ConsoleFrontend() : show_meter_(isatty(STDERR_FILENO) != 0) {}
+namespace {
+
+// A wait this long, with nothing from the terminal, is worth telling about.
+constexpr std::int64_t TELL_AFTER_MS = 1000;
+constexpr std::int64_t MICROS_PER_MILLI = 1000;
+
+bool dumb_terminal() {
+    const char* term = std::getenv("TERM");
+    return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
+void write_notice(std::string_view line) {
+    std::cerr << "ostrel: " << line << '\n' << std::flush;
+}
+
+}  // namespace
+
+ConsoleFrontend::ConsoleFrontend()
+    : on_terminal_(isatty(STDERR_FILENO) != 0), erase_by_code_(!dumb_terminal()) {
+    set_port_notice_sink(write_notice);
+}
 
 ConsoleFrontend::~ConsoleFrontend() {
+    set_port_notice_sink(nullptr);
     interrupt_release();
 }
 
 void ConsoleFrontend::pump(std::int64_t wait_ms, int port_fd) {
     // Ctrl-C sets a flag that the look below reads: a pump that may not wait needs no call.
     if (wait_ms > 0) {
-        wait_for_port_or_interrupt(wait_ms * 1000, port_fd);
+        wait_telling_of_silence(wait_ms, port_fd);
     }
     if (interrupt_take()) {
         abort_pressed();
@@ -33,13 +58,36 @@ void ConsoleFrontend::sleep_through(std::int64_t micros) {
     }
 }
 
+void ConsoleFrontend::wait_telling_of_silence(std::int64_t wait_ms, int port_fd) {
+    if (on_terminal_ && transferring_ && !awaited_told_ && !awaited_.empty() &&
+        wait_ms > TELL_AFTER_MS) {
+        if (wait_for_port_or_interrupt(TELL_AFTER_MS * MICROS_PER_MILLI, port_fd)) {
+            return;
+        }
+        tell_awaited();
+        wait_ms -= TELL_AFTER_MS;
+    }
+    wait_for_port_or_interrupt(wait_ms * MICROS_PER_MILLI, port_fd);
+}
+
+void ConsoleFrontend::tell_awaited() {
+    finish_progress_line();
+    std::cerr << "ostrel: waiting for " << awaited_ << " (Ctrl-C to stop)\n" << std::flush;
+    awaited_told_ = true;
+}
+
 void ConsoleFrontend::log_line(std::string_view text) {
     finish_progress_line();
     std::cout << text << '\n' << std::flush;
 }
 
+void ConsoleFrontend::cause_line(std::string_view text) {
+    finish_progress_line();
+    std::cerr << "ostrel: " << text << '\n' << std::flush;
+}
+
 void ConsoleFrontend::progress(std::string_view, std::string_view text) {
-    if (!show_meter_) {
+    if (!on_terminal_) {
         return;
     }
     unsigned count = 0;
@@ -48,19 +96,30 @@ void ConsoleFrontend::progress(std::string_view, std::string_view text) {
     if (std::sscanf(counter.c_str(), "%u / %ld", &count, &total) != 2) {
         return;
     }
+    const auto now = ProgressMeter::Clock::now();
     if (!meter_line_open_) {
-        meter_.start(ProgressMeter::Clock::now());
+        meter_.start(now);
     }
-    std::cerr << '\r'
-              << meter_.line(count, static_cast<std::int32_t>(total), ProgressMeter::Clock::now())
-              << "\x1b[K" << std::flush;
+    if (!meter_.due(count, static_cast<std::int32_t>(total), now)) {
+        return;
+    }
+    const std::string line = meter_.line(count, static_cast<std::int32_t>(total), now);
+    std::cerr << '\r' << line;
+    if (erase_by_code_) {
+        std::cerr << "\x1b[K";
+    } else if (line.size() < meter_line_length_) {
+        std::cerr << std::string(meter_line_length_ - line.size(), ' ');
+    }
+    std::cerr << std::flush;
+    meter_line_length_ = line.size();
     meter_line_open_ = true;
 }
 
 std::optional<std::string> ConsoleFrontend::ask_field_text() {
     if (isatty(STDIN_FILENO) == 0) {
-        std::cerr << "ostrel: no field lengths for this data file; give them with --fields "
-                     "(for example --fields 10,5,20) or put a .FLD file beside it\n";
+        note_cause(transfer.given_path, "no field lengths for this data file",
+                   "give them with --fields (for example --fields 10,5,20), or put " +
+                       transfer.paths.fname + FLD_EXT + " beside it");
         return std::nullopt;
     }
     std::cerr << "Field Length: " << std::flush;
@@ -80,10 +139,13 @@ void ConsoleFrontend::out_of_memory() {
 
 void ConsoleFrontend::begin_transfer() {
     interrupt_catch();
+    transferring_ = true;
+    awaited_told_ = false;
 }
 
 void ConsoleFrontend::end_transfer() {
     interrupt_release();
+    transferring_ = false;
     finish_progress_line();
 }
 
@@ -91,5 +153,6 @@ void ConsoleFrontend::finish_progress_line() {
     if (meter_line_open_) {
         std::cerr << '\n';
         meter_line_open_ = false;
+        meter_line_length_ = 0;
     }
 }

@@ -7,8 +7,9 @@
 #include "base/frontend.h"
 #include "progress_meter.h"
 
-// The command line's front end: log lines to standard output in full, the counter on standard
-// error when it is a terminal, Ctrl-C as the Abort button, and waits that sleep in poll().
+// The command line's front end: log lines to standard output in full, cause lines, the port's
+// notices and the counter on standard error (the counter only when it is a terminal), Ctrl-C as
+// the Abort button, and waits that sleep in poll().
 class ConsoleFrontend : public Frontend, public TransferView {
   public:
     ConsoleFrontend();
@@ -18,6 +19,8 @@ class ConsoleFrontend : public Frontend, public TransferView {
     // One call: poll takes microseconds, with Ctrl-C the only event to wake for.
     void sleep_through(std::int64_t micros) override;
     void log_line(std::string_view text) override;
+    void cause_line(std::string_view text) override;
+    std::string_view port_list() const override { return "ostrel ports"; }
     void progress(std::string_view previous, std::string_view text) override;
     void window_title(std::string_view) override {}
     std::optional<std::string> ask_field_text() override;
@@ -26,10 +29,22 @@ class ConsoleFrontend : public Frontend, public TransferView {
     void begin_transfer() override;
     void end_transfer() override;
 
+    // What the transfer waits for, told once on a terminal when a wait lasts ("the terminal on
+    // /dev/ttyUSB0 to answer").
+    void set_awaited(std::string awaited) { awaited_ = std::move(awaited); }
+
   private:
     void finish_progress_line();
+    // Waits as pump does, and tells what it waits for once a second has passed in silence.
+    void wait_telling_of_silence(std::int64_t wait_ms, int port_fd);
+    void tell_awaited();
 
-    bool show_meter_;
+    bool on_terminal_;    // standard error is a terminal: the meter and the waiting line
+    bool erase_by_code_;  // the terminal knows the code that erases to the end of the line
     ProgressMeter meter_;
     bool meter_line_open_ = false;
+    std::size_t meter_line_length_ = 0;
+    std::string awaited_;
+    bool transferring_ = false;  // the terminal is waited for only while a transfer runs
+    bool awaited_told_ = false;
 };

@@ -6,7 +6,7 @@
 #include "console_wait.h"
 #include "interrupt.h"
 
-void wait_for_port_or_interrupt(std::int64_t wait_us, int port_fd) {
+bool wait_for_port_or_interrupt(std::int64_t wait_us, int port_fd) {
     pollfd fds[2];
     nfds_t count = 0;
     if (interrupt_fd() >= 0) {
@@ -19,6 +19,8 @@ void wait_for_port_or_interrupt(std::int64_t wait_us, int port_fd) {
     const std::int64_t micros = wait_us > 0 ? wait_us : 0;
     const timespec timeout{static_cast<time_t>(micros / MICROS_PER_SECOND),
                            static_cast<long>(micros % MICROS_PER_SECOND) * 1000};
-    while (ppoll(fds, count, &timeout, nullptr) < 0 && errno == EINTR) {
+    int ready = 0;
+    while ((ready = ppoll(fds, count, &timeout, nullptr)) < 0 && errno == EINTR) {
     }
+    return ready != 0;
 }

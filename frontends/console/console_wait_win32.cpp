@@ -6,7 +6,7 @@
 #include "interrupt.h"
 
 // A console has no window messages to wake for: its wait is on the two events alone.
-void wait_for_port_or_interrupt(std::int64_t wait_us, int port_fd) {
+bool wait_for_port_or_interrupt(std::int64_t wait_us, int port_fd) {
     HANDLE events[2];
     DWORD count = 0;
     if (interrupt_fd() != -1) {
@@ -21,7 +21,7 @@ void wait_for_port_or_interrupt(std::int64_t wait_us, int port_fd) {
         wait_ms > 0 ? static_cast<DWORD>(std::min<std::int64_t>(wait_ms, INFINITE - 1)) : 0;
     if (count == 0) {
         Sleep(timeout);
-        return;
+        return false;
     }
-    WaitForMultipleObjects(count, events, FALSE, timeout);
+    return WaitForMultipleObjects(count, events, FALSE, timeout) != WAIT_TIMEOUT;
 }

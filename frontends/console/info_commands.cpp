@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "line_options.h"
+#include "port_listing.h"
 #include "serial/device_list.h"
 #include "settings/com_param.h"
+#include "settings/refused_values.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 
@@ -15,7 +17,13 @@ namespace {
 void print_settings(const std::string& path) {
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
-    std::cout << "; settings file " << path << (exists ? "" : " (does not exist yet)") << "\n\n";
+    std::cout << "; settings file " << path << (exists ? "" : " (does not exist yet)") << '\n';
+    for (const RefusedValue& refused : refused_values) {
+        std::cout << "; refused in [" << refused.section << "]: " << refused.key << '='
+                  << refused.value << "\n;   it must be " << refused.rule
+                  << "\n;   used instead: " << refused.instead << '\n';
+    }
+    std::cout << '\n';
     const CommSettings& comm = settings.comm;
     std::cout << "[Settings]\n"
               << "ComParam=" << format_com_param(comm) << '\n'
@@ -37,28 +45,6 @@ void print_settings(const std::string& path) {
     }
 }
 
-void print_ports() {
-    const auto devices = list_serial_devices();
-    if (devices.empty()) {
-        std::cout << "no serial devices found\n";
-    }
-    for (const SerialDevice& device : devices) {
-        std::cout << device.path;
-        if (device.target != device.path) {
-            std::cout << " -> " << device.target;
-        }
-        std::cout << '\n';
-    }
-    std::cout << '\n';
-    for (int index = 0; index < PORT_COUNT; ++index) {
-        const std::string& mapped = settings.port_devices[static_cast<std::size_t>(index)];
-        std::error_code error;
-        std::cout << "COM" << index + 1 << " = " << mapped
-                  << (std::filesystem::exists(mapped, error) ? "" : " (missing)")
-                  << (index == settings.comm.port_index ? "  <- in use" : "") << '\n';
-    }
-}
-
 }  // namespace
 
 void add_info_commands(CLI::App& app, int& status) {
@@ -77,7 +63,7 @@ void add_info_commands(CLI::App& app, int& status) {
         ->type_name("FILE");
     ports->callback([port_overrides, &status] {
         load_settings_with(*port_overrides);
-        print_ports();
+        std::cout << port_listing(list_serial_devices(), settings);
         status = 0;
     });
 }

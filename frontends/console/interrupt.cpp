@@ -1,53 +1,21 @@
 #include "interrupt.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
+#include "base/stop_signals.h"
 
-namespace {
-
-int pipe_fds[2] = {-1, -1};
-struct sigaction previous_action;
-// Set beside the pipe's byte, so that a wait that Ctrl-C did not end costs no read of the pipe.
-volatile sig_atomic_t pressed_since_take = 0;
-
-void on_interrupt(int) {
-    pressed_since_take = 1;
-    const char byte = 1;
-    [[maybe_unused]] ssize_t ignored = write(pipe_fds[1], &byte, 1);
-}
-
-}  // namespace
-
+// Each of the signals aborts the transfer, so that the port is set back and released, the
+// terminal told, and no file is left half written.
 void interrupt_catch() {
-    if (pipe_fds[0] < 0 && pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        return;
-    }
-    struct sigaction action = {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_action);
+    stop_signals_catch();
 }
 
 void interrupt_release() {
-    if (pipe_fds[0] >= 0) {
-        sigaction(SIGINT, &previous_action, nullptr);
-    }
+    stop_signals_release();
 }
 
 int interrupt_fd() {
-    return pipe_fds[0];
+    return stop_signals_fd();
 }
 
 bool interrupt_take() {
-    if (pressed_since_take == 0) {
-        return false;
-    }
-    pressed_since_take = 0;
-    // Emptied, so that the next wait sleeps again; a press while it is emptied sets the flag
-    // again, for the next look to take.
-    char bytes[16];
-    while (read(pipe_fds[0], bytes, sizeof bytes) > 0) {
-    }
-    return true;
+    return stop_signals_take();
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iostream>
 
+#include "base/cause.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -13,13 +15,9 @@ namespace {
 constexpr std::array<std::uint32_t, 12> command_line_bauds = {
     300, 600, 1200, 2400, 4800, 7200, 9600, 14400, 19200, 38400, 57600, 115200};
 
-void add_switch(CLI::App& command, const std::string& on, const std::string& off,
-                std::optional<bool>& value, const std::string& what) {
-    auto* yes = command.add_flag_callback(
-        on, [&value] { value = true; }, "Use " + what);
-    auto* no = command.add_flag_callback(
-        off, [&value] { value = false; }, "Do not use " + what);
-    yes->excludes(no);
+void add_use_switch(CLI::App& command, std::optional<bool>& value, const std::string& on,
+                    const std::string& off, const std::string& what) {
+    add_switch(command, value, on, "Use " + what, off, "Do not use " + what);
 }
 
 // "COM2" (any case) gives port index 1; anything else is a device path.
@@ -38,8 +36,10 @@ std::optional<int> com_port_index(const std::string& name) {
 
 void add_line_options(CLI::App& command, LineOverrides& overrides) {
     command
-        .add_option("--port", overrides.port, "Serial device path, or COM1..COM4 of the settings")
-        ->type_name("DEVICE|COMn");
+        .add_option("--port", overrides.port,
+                    "Serial device path, COM1..COM4 of the settings, or a terminal server's port: "
+                    "socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT")
+        ->type_name("DEVICE|COMn|URL");
     command.add_option("--baud", overrides.baud, "Baud rate")
         ->check(CLI::IsMember(
             std::vector<std::uint32_t>(command_line_bauds.begin(), command_line_bauds.end())));
@@ -49,12 +49,13 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
         ->check(CLI::IsMember({7, 8}));
     command.add_option("--stop-bits", overrides.stop_bits, "Stop bits")
         ->check(CLI::IsMember({1, 2}));
-    add_switch(command, "--bcc", "--no-bcc", overrides.bcc,
-               "a block check character on every text");
-    add_switch(command, "--serial", "--no-serial", overrides.serial_numbers,
-               "serial numbers on data texts");
-    add_switch(command, "--binary", "--text", overrides.binary,
-               "binary file mode (--text: text mode, CR LF as line end)");
+    add_use_switch(command, overrides.bcc, "--bcc", "--no-bcc",
+                   "a block check character on every text");
+    add_use_switch(command, overrides.serial_numbers, "--serial", "--no-serial",
+                   "serial numbers on data texts");
+    add_switch(command, overrides.binary, "--binary",
+               "Binary mode: the file's bytes as they are stored", "--text",
+               "Text mode: CR LF ends a line, 0x1A ends the data");
     command.add_option("--settings", overrides.settings_file, "Settings file to use")
         ->type_name("FILE");
     command.add_flag("--trace", overrides.trace, "Write every protocol step to the log");
@@ -63,7 +64,9 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
 std::string load_settings_with(const LineOverrides& overrides) {
     const std::string path =
         overrides.settings_file.value_or(default_settings_path(executable_dir()));
-    load_settings(path);
+    if (const std::optional<std::string> problem = load_settings(path)) {
+        std::cerr << "ostrel: " << cause_text({path, *problem, BUILT_IN_SETTINGS}) << '\n';
+    }
 
     CommSettings& comm = settings.comm;
     if (overrides.port) {

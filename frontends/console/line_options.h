@@ -8,7 +8,7 @@
 
 // Options that override the settings file for one run.
 struct LineOverrides {
-    std::optional<std::string> port;  // a device path, or COM1..COM4
+    std::optional<std::string> port;  // a device path, COM1..COM4, or a network port's URL
     std::optional<std::uint32_t> baud;
     std::optional<std::string> parity;
     std::optional<int> data_bits;
@@ -21,6 +21,18 @@ struct LineOverrides {
 };
 
 void add_line_options(CLI::App& command, LineOverrides& overrides);
+
+// Two flags that set one value either way, each with its own line of help; both at once are
+// refused.
+template <typename Value>
+void add_switch(CLI::App& command, Value& value, const std::string& on, const std::string& on_help,
+                const std::string& off, const std::string& off_help) {
+    auto* yes = command.add_flag_callback(
+        on, [&value] { value = true; }, on_help);
+    auto* no = command.add_flag_callback(
+        off, [&value] { value = false; }, off_help);
+    yes->excludes(no);
+}
 
 // Reads the settings file (the one named by --settings, or the usual one) and applies the
 // overrides on top; returns the settings file's path.

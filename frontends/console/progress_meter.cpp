@@ -11,6 +11,16 @@ constexpr int BAR_WIDTH = 24;
 
 void ProgressMeter::start(Clock::time_point now) {
     started_ = now;
+    drawn_.reset();
+}
+
+bool ProgressMeter::due(std::uint32_t count, std::int32_t total, Clock::time_point now) {
+    const bool last = static_cast<std::int64_t>(count) >= total;
+    if (drawn_ && !last && now - *drawn_ < REDRAW_INTERVAL) {
+        return false;
+    }
+    drawn_ = now;
+    return true;
 }
 
 std::string ProgressMeter::line(std::uint32_t count, std::int32_t total,

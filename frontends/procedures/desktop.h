@@ -15,6 +15,7 @@ struct Desktop {
     std::string settings_path;
     std::string send_file_name;     // kept from one Send to the next
     std::string receive_file_name;  // "(file)" again at every Receive
+    std::string view_file_name;     // kept from one View to the next
     std::string file_title;
     FileDialogRecord file_dialog;  // shared by Send and Receive
     // The devices the settings file has for ports that mean another device for this run only.
@@ -25,6 +26,7 @@ extern Desktop desktop;
 // The menu's command identifiers, as the resource script gives them.
 inline constexpr int CMD_SEND = 102;
 inline constexpr int CMD_RECEIVE = 103;
+inline constexpr int CMD_VIEW = 106;
 inline constexpr int CMD_EXIT = 104;
 inline constexpr int CMD_SETTINGS = 105;
 inline constexpr int CMD_BEEP = 107;  // no menu item carries it

@@ -18,6 +18,7 @@ ProcResult PORTS(Window dialog, Message message, WParam wparam, LParam lparam);
 inline constexpr int ID_FIELD_EDIT = 1023;
 inline constexpr int ID_PROGRESS_TEXT = 1029;     // the Transmitting dialog's empty text
 inline constexpr int ID_PORT_DEVICE_COM1 = 1030;  // to 1033 for COM4
+inline constexpr int ID_ABOUT_VERSION = 1040;     // the About box's version line
 
 // Where the Transmitting dialog draws its counter: its client area below the top 10 pixels.
 extern Rect progress_rect;

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr std::uint32_t OPEN_FLAGS = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-// The name to receive into need not exist yet.
-constexpr std::uint32_t SAVE_FLAGS = OPEN_FLAGS & ~OFN_FILEMUSTEXIST;
 constexpr const char* RECEIVE_PRESET = "(file)";
 
 }  // namespace
@@ -21,14 +18,14 @@ void fill_file_dialog(Window owner) {
                       {"Program Files (*.pd3;*.fn3;*.ex3)", "*.pd3;*.fn3;*.ex3"}};
     record.filter_index = 1;
     record.file_title = &desktop.file_title;
-    record.flags = OPEN_FLAGS;
+    record.flags = OPEN_FILE_FLAGS;
 }
 
 void send_menu_command() {
     FileDialogRecord& record = desktop.file_dialog;
     record.file = &desktop.send_file_name;
     record.title = "Send File";
-    record.flags = OPEN_FLAGS;
+    record.flags = OPEN_FILE_FLAGS;
     if (!get_open_file_name(record)) {
         return;
     }
@@ -40,7 +37,7 @@ void receive_menu_command() {
     desktop.receive_file_name = RECEIVE_PRESET;
     record.file = &desktop.receive_file_name;
     record.title = "Receive File";
-    record.flags = SAVE_FLAGS;
+    record.flags = SAVE_FILE_FLAGS;
     if (!get_save_file_name(record)) {
         return;
     }

@@ -4,6 +4,11 @@
 
 #include "frontends/procedures/platform.h"
 
+// The flags of the Open dialogs, and of the Save dialogs, whose file need not exist yet.
+inline constexpr std::uint32_t OPEN_FILE_FLAGS =
+    OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+inline constexpr std::uint32_t SAVE_FILE_FLAGS = OPEN_FILE_FLAGS & ~OFN_FILEMUSTEXIST;
+
 // The shared record of the Send and Receive file dialogs, filled once for the main window.
 void fill_file_dialog(Window owner);
 

@@ -2,6 +2,8 @@
 
 #include "app/command_state.h"
 #include "app/results.h"
+#include "base/cause.h"
+#include "base/frontend.h"
 #include "desktop.h"
 #include "dialogs.h"
 #include "file_commands.h"
@@ -10,6 +12,7 @@
 #include "run_ports.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
+#include "view_command.h"
 #include "window_frontend.h"
 
 namespace {
@@ -40,7 +43,9 @@ ProcResult on_create(Window window) {
         return -1;
     }
 
-    load_settings(desktop.settings_path);
+    if (const std::optional<std::string> problem = load_settings(desktop.settings_path)) {
+        frontend().cause_line(cause_text({desktop.settings_path, *problem, BUILT_IN_SETTINGS}));
+    }
     const WindowPlacement& placement = settings.window_placement;
     move_window(window, placement.x, placement.y, placement.width, placement.height, false);
     fill_file_dialog(window);
@@ -59,11 +64,22 @@ void on_size(Window window, WParam kind, LParam size) {
     }
 }
 
-// The only place where the settings are written.
+// The only place where the settings are written. While a command runs the window is disabled,
+// and a close that comes all the same (from the task bar, or from another program) is refused:
+// it would save and destroy the window under the command's dialogs and its transfer.
 void on_close(Window window) {
+    if (!is_window_enabled(window)) {
+        return;
+    }
     restore_run_ports();
-    const Rect frame = get_window_rect(window);
-    save_settings(desktop.settings_path, {frame.left, frame.top, frame.right, frame.bottom});
+    const Rect frame = get_placement_rect(window);
+    if (const std::optional<std::string> problem = save_settings(
+            desktop.settings_path, {frame.left, frame.top, frame.right, frame.bottom})) {
+        const std::string text =
+            cause_text({desktop.settings_path, *problem, "the settings of this run are not saved"});
+        frontend().cause_line(text);
+        message_box(window, text, PRODUCT_NAME, MB_ICONSTOP | MB_OK);
+    }
     log_free();
     destroy_window(window);
 }
@@ -75,6 +91,9 @@ void on_command(Window window, int id) {
             break;
         case CMD_RECEIVE:
             receive_menu_command();
+            break;
+        case CMD_VIEW:
+            view_menu_command();
             break;
         case CMD_EXIT:
             send_message(window, WM_CLOSE, 0, 0);

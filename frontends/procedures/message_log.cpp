@@ -7,6 +7,8 @@ MessageLog message_log;
 
 namespace {
 
+constexpr std::string_view CONTINUATION_INDENT = "  ";
+
 int whole_lines(int client_height) {
     if (message_log.line_height <= 0 || client_height <= 0) {
         return 0;
@@ -100,6 +102,44 @@ void log_paint(LogCanvas& canvas) {
             canvas.draw_line(k * message_log.line_height, text);
         }
     }
+}
+
+std::vector<std::string> log_wrapped_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    auto has_words = [&lines, &line] {
+        return line.size() > (lines.empty() ? 0 : CONTINUATION_INDENT.size());
+    };
+    auto next_line = [&lines, &line] {
+        lines.push_back(line);
+        line = CONTINUATION_INDENT;
+    };
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) {
+            continue;
+        }
+        if (has_words() && line.size() + 1 + word.size() > LOG_LINE_LENGTH) {
+            next_line();
+        }
+        if (has_words()) {
+            line += ' ';
+        }
+        while (line.size() + word.size() > LOG_LINE_LENGTH) {
+            const std::size_t room = LOG_LINE_LENGTH - line.size();
+            line += word.substr(0, room);
+            word.remove_prefix(room);
+            next_line();
+        }
+        line += word;
+    }
+    if (has_words()) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 std::string_view log_slot_text(int slot) {

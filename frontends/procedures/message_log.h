@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result_code.h"
 
@@ -49,6 +51,10 @@ void log_add_line(LogCanvas& canvas, std::string_view text);
 ResultCode log_resize(LogCanvas& canvas, int client_height);
 
 void log_paint(LogCanvas& canvas);
+
+// A text longer than a line, broken at blanks into lines that each fit, the later ones indented
+// so that they read as one entry; a word longer than a line is cut.
+std::vector<std::string> log_wrapped_lines(std::string_view text);
 
 // The text of one slot; empty for a slot without a line.
 std::string_view log_slot_text(int slot);

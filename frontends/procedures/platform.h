@@ -58,6 +58,7 @@ inline constexpr std::uint32_t MB_ICONSTOP = 0x0010;
 
 inline constexpr std::uint32_t DT_CENTER = 0x0001;
 
+inline constexpr std::uint32_t OFN_OVERWRITEPROMPT = 0x0002;
 inline constexpr std::uint32_t OFN_HIDEREADONLY = 0x0004;
 inline constexpr std::uint32_t OFN_PATHMUSTEXIST = 0x0800;
 inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x1000;
@@ -86,7 +87,7 @@ struct FileFilter {
 struct FileDialogRecord {
     Window owner = NO_WINDOW;
     std::vector<FileFilter> filters;
-    int filter_index = 1;               // from 1
+    int filter_index = 1;               // from 1; out: the filter in use when the file was chosen
     std::string* file = nullptr;        // the preset name in, the chosen full path out
     std::string* file_title = nullptr;  // out: the chosen file's name without its path
     std::string title;
@@ -99,9 +100,12 @@ ProcResult def_window_proc(Window window, Message message, WParam wparam, LParam
 ProcResult send_message(Window window, Message message, WParam wparam, LParam lparam);
 // Outer rectangle in screen pixels, frame included.
 void move_window(Window window, int x, int y, int width, int height, bool repaint);
-Rect get_window_rect(Window window);
+// The outer rectangle that the window is remembered by: where it stands, or for a minimized
+// window, which is only an icon (on some systems far off the screen), where it is restored to.
+Rect get_placement_rect(Window window);
 Rect get_client_rect(Window window);  // left and top are 0
 void enable_window(Window window, bool enable);
+bool is_window_enabled(Window window);
 void set_window_text(Window window, std::string_view text);
 void destroy_window(Window window);
 void post_quit_message(int exit_code);

@@ -25,6 +25,9 @@ void fill_boxes(Window dialog) {
     for (std::size_t port = 0; port < settings.port_devices.size(); ++port) {
         for (const SerialDevice& device : devices) {
             add_combo_item(dialog, device_box(port), device.path);
+            for (const std::string& alias : device.aliases) {
+                add_combo_item(dialog, device_box(port), alias);
+            }
         }
         set_dlg_item_text(dialog, device_box(port), settings.port_devices[port]);
     }

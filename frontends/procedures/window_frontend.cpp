@@ -1,6 +1,7 @@
 #include "window_frontend.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "desktop.h"
 #include "dialogs.h"
@@ -44,6 +45,15 @@ void WindowFrontend::pump(std::int64_t wait_ms, int port_fd) {
 void WindowFrontend::log_line(std::string_view text) {
     WindowLogCanvas canvas(desktop.main_window);
     log_add_line(canvas, text);
+}
+
+void WindowFrontend::cause_line(std::string_view text) {
+    // Standard error too: a failure at start comes before the window, one at exit after it.
+    std::fprintf(stderr, "ostrel: %.*s\n", static_cast<int>(text.size()), text.data());
+    WindowLogCanvas canvas(desktop.main_window);
+    for (const std::string& line : log_wrapped_lines(text)) {
+        log_add_line(canvas, line);
+    }
 }
 
 void WindowFrontend::progress(std::string_view, std::string_view) {

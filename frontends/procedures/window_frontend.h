@@ -25,6 +25,9 @@ class WindowFrontend : public Frontend, public TransferView {
   public:
     void pump(std::int64_t wait_ms, int port_fd) override;
     void log_line(std::string_view text) override;
+    // Over as many lines of the log as it needs, below the result line, and on standard error.
+    void cause_line(std::string_view text) override;
+    std::string_view port_list() const override { return "Options > Ports"; }
     void progress(std::string_view previous, std::string_view text) override;
     void window_title(std::string_view text) override;
     std::optional<std::string> ask_field_text() override;

@@ -27,10 +27,12 @@ bool DemoTerminal::start() {
     folder_ = pattern;
     terminal_ = std::make_unique<TerminalProcess>();
     // The terminal speaks the protocol options of the settings, as a real one would be set up.
+    // Quiet: nobody reads what it would tell of each text, and a pipe that nobody reads would
+    // fill and stop it in the middle of a long file.
     const CommSettings& comm = settings.comm;
     if (!terminal_->start({comm.bcc_enabled != 0 ? "--bcc" : "--no-bcc",
-                           comm.serial_numbers != 0 ? "--serial" : "--no-serial", "--count", "0",
-                           "receive", "--dir", folder_})) {
+                           comm.serial_numbers != 0 ? "--serial" : "--no-serial", "--quiet",
+                           "--count", "0", "receive", "--dir", folder_})) {
         std::cerr << "ostrel-gui: cannot start ostrel-terminal for the demo\n";
         return false;
     }

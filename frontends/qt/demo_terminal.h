@@ -17,6 +17,8 @@ class DemoTerminal {
     // After the settings are loaded. False, with a message on standard error, when the terminal
     // did not start.
     bool start();
+    // Where the terminal keeps the files sent to it.
+    const std::string& folder() const { return folder_; }
 
   private:
     std::unique_ptr<TerminalProcess> terminal_;

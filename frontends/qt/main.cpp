@@ -2,18 +2,21 @@
 #include <QCommandLineParser>
 #include <iostream>
 
+#include "command_line.h"
 #include "demo_terminal.h"
 #include "frontends/procedures/desktop.h"
 #include "frontends/procedures/main_window.h"
 #include "frontends/procedures/window_frontend.h"
 #include "main_window_widget.h"
 #include "program_resources.h"
+#include "program_version.h"
 #include "qt_platform.h"
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("ostrel-gui");
-    QApplication::setApplicationVersion(OSTREL_VERSION);
+    QApplication::setApplicationVersion(PROGRAM_VERSION);
     // The window procedure ends the program, when its window is destroyed.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -32,11 +35,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication::setWindowIcon(program_icon());
-    if (!parser.positionalArguments().isEmpty()) {
-        desktop.command_line = parser.positionalArguments().front().toLocal8Bit().toStdString();
-    }
+    desktop.command_line = command_line_file(parser.positionalArguments());
 
     set_frontend(&window_frontend);
+    const StopSignals stop_signals;
     const Window window = create_main_window(WNDPROC);
     if (window == NO_WINDOW) {
         return 0;

@@ -68,8 +68,9 @@ void MainWindowWidget::build_menu(const MenuResource& menu) {
 
 void MainWindowWidget::set_commands_enabled(bool enabled) {
     commands_enabled_ = enabled;
+    // The log has no commands, and stays enabled: a disabled widget takes the disabled colours,
+    // and the log is drawn in the window-text colour on the window colour at all times.
     menuBar()->setEnabled(enabled);
-    centralWidget()->setEnabled(enabled);
 }
 
 void MainWindowWidget::place(const QRect& frame) {
@@ -104,11 +105,9 @@ void MainWindowWidget::showEvent(QShowEvent* event) {
 }
 
 void MainWindowWidget::closeEvent(QCloseEvent* event) {
-    // The procedure saves and destroys the window itself, and nothing closes during a transfer.
+    // The procedure saves and destroys the window itself, or refuses while a command runs.
     event->ignore();
-    if (commands_enabled_) {
-        call_procedure(handle_, WM_CLOSE);
-    }
+    call_procedure(handle_, WM_CLOSE);
 }
 
 void MainWindowWidget::changeEvent(QEvent* event) {

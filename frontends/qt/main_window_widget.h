@@ -17,7 +17,8 @@ class MainWindowWidget : public QMainWindow {
     Window handle() const { return handle_; }
     QWidget* client() const { return centralWidget(); }
 
-    // While a transfer runs, no menu command and no close can start.
+    // While a transfer runs, no menu command can start (and the window procedure refuses to
+    // close).
     void set_commands_enabled(bool enabled);
     bool commands_enabled() const { return commands_enabled_; }
 

@@ -29,6 +29,8 @@ bool run_file_dialog(FileDialogRecord& record, bool save) {
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode((record.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                           : QFileDialog::AnyFile);
+    // Qt's Save dialog asks before it names a file that exists, unless it is told not to.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, (record.flags & OFN_OVERWRITEPROMPT) == 0);
     if (!record.file->empty()) {
         dialog.selectFile(QString::fromLocal8Bit(record.file->c_str()));
     }
@@ -36,6 +38,9 @@ bool run_file_dialog(FileDialogRecord& record, bool save) {
         return false;
     }
     const QString chosen = dialog.selectedFiles().front();
+    if (const qsizetype shown = filters.indexOf(dialog.selectedNameFilter()); shown >= 0) {
+        record.filter_index = static_cast<int>(shown) + 1;
+    }
     *record.file = chosen.toLocal8Bit().toStdString();
     *record.file_title = QFileInfo(chosen).fileName().toLocal8Bit().toStdString();
     return true;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -76,7 +77,8 @@ void move_window(Window window, int x, int y, int width, int height, bool) {
     }
 }
 
-Rect get_window_rect(Window window) {
+// A minimized widget keeps the geometry it is restored to.
+Rect get_placement_rect(Window window) {
     const QWidget* widget = widget_of(window);
     if (widget == nullptr) {
         return {};
@@ -100,6 +102,14 @@ void enable_window(Window window, bool enable) {
     } else if (QWidget* widget = widget_of(window)) {
         widget->setEnabled(enable);
     }
+}
+
+bool is_window_enabled(Window window) {
+    if (const MainWindowWidget* main = main_window_widget(window)) {
+        return main->commands_enabled();
+    }
+    const QWidget* widget = widget_of(window);
+    return widget != nullptr && widget->isEnabled();
 }
 
 void set_window_text(Window window, std::string_view text) {
@@ -201,6 +211,8 @@ void set_dlg_item_text(Window dialog, int id, std::string_view text) {
         box->setEditText(text_of(text));
     } else if (auto* button = qobject_cast<QAbstractButton*>(item)) {
         button->setText(text_of(text));
+    } else if (auto* label = qobject_cast<QLabel*>(item)) {
+        label->setText(text_of(text));
     }
 }
 

@@ -47,6 +47,7 @@ bool run_file_dialog(FileDialogRecord& record, FileDialogCall call) {
     if (call(&dialog) == 0) {
         return false;
     }
+    record.filter_index = static_cast<int>(dialog.nFilterIndex);
     *record.file = file;
     *record.file_title = title;
     return true;

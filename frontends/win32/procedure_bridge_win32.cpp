@@ -9,7 +9,7 @@
     X(WM_COMMAND) X(SIZE_RESTORED) X(SIZE_MINIMIZED) X(SIZE_MAXIMIZED)                      \
     X(BN_CLICKED) X(EN_CHANGE) X(CBN_EDITCHANGE) X(IDOK) X(IDCANCEL)                        \
     X(MB_OK) X(MB_ICONSTOP) X(DT_CENTER)                                                    \
-    X(OFN_HIDEREADONLY) X(OFN_PATHMUSTEXIST) X(OFN_FILEMUSTEXIST)
+    X(OFN_OVERWRITEPROMPT) X(OFN_HIDEREADONLY) X(OFN_PATHMUSTEXIST) X(OFN_FILEMUSTEXIST)
 // clang-format on
 
 namespace ours {

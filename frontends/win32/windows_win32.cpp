@@ -15,9 +15,27 @@ void move_window(Window window, int x, int y, int width, int height, bool repain
     MoveWindow(hwnd_of(window), x, y, width, height, repaint ? TRUE : FALSE);
 }
 
-Rect get_window_rect(Window window) {
+Rect get_placement_rect(Window window) {
+    const HWND hwnd = hwnd_of(window);
     RECT frame{};
-    GetWindowRect(hwnd_of(window), &frame);
+    if (IsIconic(hwnd) == FALSE) {
+        GetWindowRect(hwnd, &frame);
+        return {frame.left, frame.top, frame.right, frame.bottom};
+    }
+    // A minimized window stands near (-32000, -32000) with the size of its icon. Where it is
+    // restored to is kept in workspace coordinates, which start at the corner of the monitor's
+    // work area: a task bar at the top or the left moves that corner.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(hwnd, &placement);
+    frame = placement.rcNormalPosition;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    // The monitor of a minimized window is the one it was on before.
+    if (GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor) != FALSE) {
+        OffsetRect(&frame, monitor.rcWork.left - monitor.rcMonitor.left,
+                   monitor.rcWork.top - monitor.rcMonitor.top);
+    }
     return {frame.left, frame.top, frame.right, frame.bottom};
 }
 
@@ -29,6 +47,10 @@ Rect get_client_rect(Window window) {
 
 void enable_window(Window window, bool enable) {
     EnableWindow(hwnd_of(window), enable ? TRUE : FALSE);
+}
+
+bool is_window_enabled(Window window) {
+    return IsWindowEnabled(hwnd_of(window)) != FALSE;
 }
 
 void set_window_text(Window window, std::string_view text) {

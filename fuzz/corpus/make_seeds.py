@@ -98,6 +98,21 @@ def fld_reader():
         write("fld_reader", "fld%02d" % i, bytes([data_file, len(text)]) + text + fld)
 
 
+def csv_import():
+    header, binary, code_page = 0x01, 0x02, 0x04
+    seeds = [
+        (header, [6, 20, 5], b"ITEM,TEXT,QTY\r\n100234,Bolts M6 x 20,00250\r\n100235,Nuts,01200\r\n"),
+        (0, [10], b"\"a,b\"\r\n\"say \"\"hi\"\"\"\r\n\"\"\r\n"),
+        (binary, [6, 6], b"\"a\r\nb\",\"c\nd\"\r\nx,y"),
+        (header | code_page, [8], b"\xef\xbb\xbfNAME\nM\xc3\xbcller\n\xc2\xbd Zoll\n"),
+        (header, [3, 3], b"a,b\r\n1,\"open\r\n"),
+        (0, [254], b"x" * 254 + b"\n" + b"y" * 255 + b"\n"),
+    ]
+    for i, (options, lengths, text) in enumerate(seeds):
+        layout = bytes([len(lengths) - 1] + [n - 1 for n in lengths])
+        write("csv_import", "csv%02d" % i, bytes([options]) + layout + text)
+
+
 def heading_check():
     placeholder, bcc_made_right = 0x0F, 0x80
 
@@ -155,6 +170,7 @@ def receive():
 
     placeholder, data_txt, prog_pd3, stock = 0x00, 0x10, 0x20, 0x30
     BCC_MADE_RIGHT = 0x08
+    FAULT_IO = 0x80  # the fault byte: the failing file operation, from 1, in the low seven bits
     seeds = [
         (BCC | SERIAL | placeholder | ROOMY_DISK,
          session(heading_body("DATA.TXT", 3, [10, 5, 20]), b"00001" + b"A" * 35,
@@ -173,8 +189,13 @@ def receive():
          burst(ENQ) + text(SOH, heading_body("DATA.TXT", 2, [3]))
          + text(STX, b"00001ABC") + burst(STX + stored(b"00002DEF"), 0x02)),
     ]
-    for i, (options, data) in enumerate(seeds):
-        write("receive", "session%02d" % i, bytes([options]) + data)
+    faults = [0] * len(seeds)
+    # The first session again, its disk failing at its second file (the description), and at its
+    # renames.
+    seeds += [seeds[0], seeds[0], seeds[0]]
+    faults += [2, FAULT_IO | 18, 24]
+    for i, ((options, data), fault) in enumerate(zip(seeds, faults)):
+        write("receive", "session%02d" % i, bytes([options, fault]) + data)
 
 
 if __name__ == "__main__":
@@ -182,6 +203,7 @@ if __name__ == "__main__":
     com_param()
     profile()
     fld_reader()
+    csv_import()
     heading_check()
     data_check()
     receive()

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/results.h"
+#include "base/cause.h"
 #include "tests/support/recording_fixture.h"
 
 namespace {
@@ -77,6 +78,22 @@ TEST_F(ReportResultTest, WritesOneLineAndReturnsTheCode) {
     EXPECT_THAT(recorder.log,
                 ::testing::ElementsAre("53 : Communication error.", "Communication Normal End."));
     EXPECT_FALSE(recorder.ran_out_of_memory);
+}
+
+TEST_F(ReportResultTest, TheFirstCauseNotedGoesBelowAFailuresLineOnly) {
+    note_cause("/in/STOCK.FLD", "No space left on device");
+    note_cause("/in/STOCK.DAT", "what the clean-up met afterwards");
+    report_result(Er_PATH);
+    note_cause("/in/STOCK.DAT", "noted, but the command succeeded");
+    report_result(Er_NOERROR);
+    report_result(Er_PATH);
+
+    EXPECT_THAT(recorder.log,
+                ::testing::ElementsAre("71 : Path not found.", "Communication Normal End.",
+                                       "71 : Path not found."));
+    EXPECT_THAT(recorder.causes, ::testing::ElementsAre("/in/STOCK.FLD: No space left on device"));
+    EXPECT_EQ(cause_text({"COM1", "busy", "close the other program"}),
+              "COM1: busy; close the other program");
 }
 
 TEST_F(ReportResultTest, LackOfMemoryEndsTheProgramInsteadOfWritingALine) {

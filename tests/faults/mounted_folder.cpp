@@ -4,7 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+constexpr std::size_t FILLER_CHUNK = 4096;
+
+}  // namespace
 
 MountedFolder::~MountedFolder() {
     if (!folder_.empty()) {
@@ -41,4 +48,18 @@ bool MountedFolder::failed(const char* what) {
 
 bool running_as_root() {
     return geteuid() == 0;
+}
+
+bool fill_the_disk(const std::string& filler) {
+    std::FILE* file = std::fopen(filler.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const std::string chunk(FILLER_CHUNK, 'F');
+    while (std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size() &&
+           std::fflush(file) == 0) {
+    }
+    const bool full = errno == ENOSPC;
+    std::fclose(file);
+    return full;
 }

@@ -25,3 +25,7 @@ class MountedFolder {
 };
 
 bool running_as_root();
+
+// Writes into the file named until its disk has no room left; false when the writing stopped
+// for another reason.
+bool fill_the_disk(const std::string& filler);

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -8,6 +9,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// Far more than the program needs once the device is gone, far less than any wait of the line.
+constexpr auto AT_ONCE = 2s;
 
 struct Vanishing {
     Direction direction;
@@ -19,11 +23,12 @@ void PrintTo(const Vanishing& vanishing, std::ostream* out) {
 }
 
 // The terminal is killed in the middle of the transfer, and with it the far end of the
-// pseudo-terminal: the PC waits out the time-out of the state it was in (ten waits of 3.03 s
-// for an answer to a text, one of 30.03 s for the next text), asleep.
-class SlowDeviceGone : public FileTransfer, public ::testing::WithParamInterface<Vanishing> {};
+// pseudo-terminal, as when an adapter is pulled out: the wait in progress ends at once with the
+// result that its time-out would have given (the PC's ten tries for an answer to a text, or its
+// wait for the next text), and says why.
+class DeviceGone : public FileTransfer, public ::testing::WithParamInterface<Vanishing> {};
 
-TEST_P(SlowDeviceGone, ProgramEndsAfterItsWaitWithoutSpinningOrLeavingAFile) {
+TEST_P(DeviceGone, ProgramEndsAtOnceWithTheResultOfItsWaitAndLeavesNoFile) {
     // Answers held back on the line, so that the transfer is still running when the terminal dies.
     prepare(GetParam().direction, record_lines(100, RECORD_LEN, 3), {"--delay", "50"});
     const auto before = target_files();
@@ -36,12 +41,16 @@ TEST_P(SlowDeviceGone, ProgramEndsAfterItsWaitWithoutSpinningOrLeavingAFile) {
     const auto waited = std::chrono::steady_clock::now() - gone;
 
     EXPECT_EQ(run.status, GetParam().result) << run.out << run.err;
-    EXPECT_LT(waited, 35s);
-    EXPECT_LT(run.cpu_seconds, 1.0) << "the PC spun while it waited";
+    EXPECT_EQ(run.out, std::to_string(GetParam().result) + " : Communication error.\n");
+    EXPECT_NE(run.err.find("ostrel: " + device + ": the device went away"), std::string::npos)
+        << run.err;
+    EXPECT_LT(waited, AT_ONCE);
+    std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
+              << " ms after the device went\n";
     EXPECT_EQ(target_files(), before) << "a partial file was left, or the older one touched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, SlowDeviceGone,
+INSTANTIATE_TEST_SUITE_P(Directions, DeviceGone,
                          ::testing::Values(Vanishing{Direction::send, 52},
                                            Vanishing{Direction::receive, 51}),
                          [](const auto& info) {

@@ -1,7 +1,5 @@
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "file_transfer.h"
@@ -12,7 +10,6 @@ namespace {
 
 constexpr unsigned long SMALL_DISK = 64 * 1024;
 constexpr int RECORD_BYTES = FileTransfer::RECORD_LEN + 2;
-constexpr int FILLER_CHUNK = 4096;
 
 // Receives into pc/, with a small disk of its own mounted there.
 class FullDisk : public FileTransfer {
@@ -25,18 +22,6 @@ class FullDisk : public FileTransfer {
         if (!disk.small_tmpfs(dir / "pc", SMALL_DISK)) {
             GTEST_SKIP() << "no small tmpfs: " << disk.why();
         }
-    }
-
-    // Writes into pc/FILLER until the disk has no room left.
-    void fill_the_disk() {
-        std::FILE* filler = std::fopen((dir / "pc/FILLER").c_str(), "wb");
-        ASSERT_NE(filler, nullptr);
-        const std::string chunk(FILLER_CHUNK, 'F');
-        while (std::fwrite(chunk.data(), 1, chunk.size(), filler) == chunk.size() &&
-               std::fflush(filler) == 0) {
-        }
-        EXPECT_EQ(errno, ENOSPC);
-        std::fclose(filler);
     }
 
     MountedFolder disk;
@@ -63,7 +48,7 @@ TEST_F(FullDisk, DiskThatFillsUpDuringTheReceiveEndsItWithoutAFile) {
     auto expected = target_files();
     const auto ostrel = start();
     ASSERT_TRUE(wait_for_event("heading ok"));
-    fill_the_disk();
+    ASSERT_TRUE(fill_the_disk(dir / "pc/FILLER"));
     expected["FILLER"] = dir.read("pc/FILLER");
 
     const Finished run = ostrel->wait();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/cause.h"
 #include "base/frontend.h"
 #include "base/transfer_progress.h"
 #include "files/names.h"
@@ -24,6 +25,7 @@ class FilesFixture : public ::testing::Test {
         settings.verbose = 1;
         reset_files_state();
         progress = TransferProgress{};
+        causes = CauseState{};
         set_clock(&clock);
         set_frontend(&front);
         ASSERT_EQ(timer_start(), Er_NOERROR);

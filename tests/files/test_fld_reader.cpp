@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cause.h"
 #include "files/fld_reader.h"
 #include "files_fixture.h"
 
@@ -204,21 +205,27 @@ struct DialogCase {
     std::optional<std::string> text;
     ResultCode result;
     std::vector<std::uint16_t> lengths;
+    std::string cause = {};  // of a refused text: the item that broke the rule, and the rule
 };
 
 TEST_F(FilesFixture, FieldLengthDialogSyntax) {
+    const std::string more_than_16 = repeated("1,", 16) + "1";
     const DialogCase cases[] = {
         {"10;20,30", Er_NOERROR, {10, 20, 30}},
         {"010", Er_NOERROR, {10}},
-        {"10 20", Er_OPTION, {}},
-        {"", Er_OPTION, {}},
-        {" 10", Er_OPTION, {}},
-        {"10,,20", Er_OPTION, {}},
-        {"10;", Er_OPTION, {}},
-        {"0", Er_FIELDLEN, {}},
-        {"255", Er_FIELDLEN, {}},
+        {"10 20",
+         Er_OPTION,
+         {},
+         "\"10 20\" holds more than a length: the lengths are parted by \",\" or \";\""},
+        {"", Er_OPTION, {}, "no length given"},
+        {" 10", Er_OPTION, {}, "\" 10\" is not a length (1 to 254)"},
+        {"6,x,4", Er_OPTION, {}, "\"x\" is not a length (1 to 254)"},
+        {"10,,20", Er_OPTION, {}, "an empty item where a length must stand"},
+        {"10;", Er_OPTION, {}, "an empty item where a length must stand"},
+        {"0", Er_FIELDLEN, {}, "\"0\" is out of range: a length is 1 to 254"},
+        {"255", Er_FIELDLEN, {}, "\"255\" is out of range: a length is 1 to 254"},
         {"254", Er_NOERROR, {254}},
-        {repeated("1,", 16) + "1", Er_FIELDNUM, {}},
+        {more_than_16, Er_FIELDNUM, {}, "more than 16 lengths"},
         // Only the first 126 characters reach the dialog's buffer.
         {std::string(125, '0') + "1X", Er_NOERROR, {1}},
         {std::nullopt, Er_CANCEL, {}},
@@ -226,11 +233,57 @@ TEST_F(FilesFixture, FieldLengthDialogSyntax) {
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.text.value_or("(cancel)"));
         transfer.layout = FieldLayout{};
+        causes = CauseState{};
         front.field_text = c.text;
         EXPECT_EQ(ask_field_lengths(), c.result);
         if (c.result == Er_NOERROR) {
             EXPECT_EQ(lengths(), c.lengths);
         }
+        if (c.cause.empty()) {
+            EXPECT_TRUE(causes.noted.empty());
+        } else {
+            ASSERT_EQ(causes.noted.size(), 1u);
+            EXPECT_EQ(causes.noted[0].what, "field lengths \"" + *c.text + '"');
+            EXPECT_EQ(causes.noted[0].cause, c.cause);
+        }
+    }
+}
+
+struct FldFailureCase {
+    const char* data_name;
+    const char* fld_name;
+    std::string fld;
+    std::string cause;  // after the .FLD's path
+};
+
+// A description that yields no lengths is named with the first line that failed, or with what
+// the end of the file left missing.
+TEST_F(FilesFixture, FldWithoutLengthsSaysWhichLineFailedOrWhatWasMissing) {
+    const FldFailureCase cases[] = {
+        {"DATA.TXT", "DATA.FLD", "* only a comment\r\n", "no field line in it"},
+        {"X.TXT", "X.FLD", other_then_own, "no section for X.TXT: its FILE lines name other files"},
+        {"DATA.TXT", "DATA.FLD", "FILE DATA.TXT\r\n* nothing yet\r\n",
+         "the section of DATA.TXT ends without a field line"},
+        {"DATA.TXT", "DATA.FLD", "FILE DATA.TXT\r\nFILE DATA.TXT\r\nFIELDS 4\r\n",
+         "line 2 begins another section before the field line of DATA.TXT"},
+        {"DATA.TXT", "DATA.FLD", "* lengths\r\nFIELDS 10,,20\r\nFIELDS 4\r\n",
+         "line 2 is no list of field lengths (1 to 254 each, at most 16): \"FIELDS 10,,20\""},
+        {"DATA.TXT", "DATA.FLD", "FIELDS 10 20",
+         "line 1 is no list of field lengths (1 to 254 each, at most 16): \"FIELDS 10 20\""},
+    };
+    for (const FldFailureCase& c : cases) {
+        SCOPED_TRACE(c.fld);
+        reset_files_state();
+        causes = CauseState{};
+        dir.write(c.data_name, "data\r\n");
+        dir.write(c.fld_name, c.fld);
+        ASSERT_EQ(choose(c.data_name), Er_NOERROR);
+
+        EXPECT_EQ(read_fld(), Er_NOFIELDLEN);
+
+        ASSERT_EQ(causes.noted.size(), 1u);
+        EXPECT_EQ(causes.noted[0].what, dir / c.fld_name);
+        EXPECT_EQ(causes.noted[0].cause, c.cause);
     }
 }
 

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/cause.h"
+#include "files/file_faults.h"
 #include "files/fld_reader.h"
 #include "files/received_description.h"
-#include "files/received_file.h"
+#include "files/received_output.h"
 #include "files_fixture.h"
+#include "tests/support/noted_cause.h"
 
 namespace {
 
@@ -50,15 +53,22 @@ class WriteFldTest : public FilesFixture {
         transfer.file_kind = kind_of_ext(transfer.paths.ext);
         transfer.layout.field_count = static_cast<std::uint16_t>(fields.size());
         std::copy(fields.begin(), fields.end(), transfer.layout.field_len);
-        ASSERT_EQ(output.create(transfer.paths.joined(), false), FileError::none);
+        ASSERT_EQ(output.prepare(transfer.paths.joined(), description_path(), false),
+                  FileError::none);
         for (int i = 0; i < records; ++i) {
-            output.stream().write(record.data(), record.size());
+            output.file().write(record.data(), record.size());
         }
+    }
+
+    void TearDown() override {
+        file_faults = FileFaults{};
+        take_failure_cause();
+        FilesFixture::TearDown();
     }
 
     // Gives the output file, still under its temporary name, a last-write time.
     void date_output(int year, int month, int day, int hour, int minute, int second) {
-        ASSERT_TRUE(output.stream().flush(false));
+        ASSERT_TRUE(output.file().finish());
         std::tm local{};
         local.tm_year = year - 1900;
         local.tm_mon = month - 1;
@@ -80,7 +90,7 @@ class WriteFldTest : public FilesFixture {
         return dos_lines(dir.read(name));
     }
 
-    ReceivedFile output;
+    ReceivedOutput output;
 };
 
 TEST_F(WriteFldTest, DescribesAReceivedDataFile) {
@@ -97,6 +107,9 @@ TEST_F(WriteFldTest, DescribesAReceivedDataFile) {
                                                "size\t111", "records\t3", "fields\t10 5 20"};
     EXPECT_EQ(facts, expected);
     EXPECT_EQ(dir.read("DATA.TXT"), lines_of(3));
+    // What the disk check at the heading counts for it.
+    EXPECT_LE(dir.read("DATA.FLD").size(), description_size(111, 3));
+    EXPECT_GE(dir.read("DATA.FLD").size() + 4, description_size(111, 3));
 }
 
 TEST_F(WriteFldTest, RecordAndFieldLinesInTheSingular) {
@@ -139,7 +152,7 @@ TEST_F(WriteFldTest, FailedReceiveLeavesTheDirectoryAsItWas) {
     const auto before = dir.snapshot();
     receive("DATA.TXT", {10, 5, 20}, 2);
     EXPECT_EQ(write_fld(output, Er_ABORT, 3), Er_ABORT);
-    EXPECT_FALSE(output.is_open());
+    EXPECT_FALSE(output.file().is_open());
     EXPECT_EQ(dir.snapshot(), before);
 }
 
@@ -153,19 +166,60 @@ TEST_F(WriteFldTest, SuccessfulReceiveReplacesFileAndDescription) {
     EXPECT_EQ(dir.snapshot().size(), 2u);
 }
 
-TEST_F(WriteFldTest, FailuresToPutInPlaceGivePathError) {
-    // A directory in the way of the received file: the receive fails and leaves nothing.
-    std::filesystem::create_directories(dir.path() / "DATA.TXT" / "inside");
-    receive("DATA.TXT", {35}, 1);
-    EXPECT_EQ(write_fld(output, Er_NOERROR, 1), Er_PATH);
-    EXPECT_TRUE(dir.snapshot().empty());
+TEST_F(WriteFldTest, NamesThatCannotTakeTheFilesAreRefusedWhenTheOutputIsPrepared) {
+    dir.write("DATA.TXT", "older\r\n");
+    std::filesystem::create_directories(dir.path() / "DATA.FLD");
+    std::filesystem::create_directories(dir.path() / "ITEMS.TXT");
+    const auto before = dir.snapshot();
+    for (const char* name : {"DATA.TXT", "ITEMS.TXT"}) {
+        SCOPED_TRACE(name);
+        transfer.paths = split_path(dir / name);
+        transfer.file_kind = KIND_DATA;
+        EXPECT_EQ(output.prepare(transfer.paths.joined(), description_path(), false),
+                  FileError::other);
+        EXPECT_FALSE(output.file().is_open());
+        EXPECT_EQ(dir.snapshot(), before);
+    }
+    EXPECT_EQ(take_failure_cause(), cause_text({dir / "DATA.FLD", "is a directory", {}}));
+}
 
-    // A directory in the way of the description: the data file stays, the description fails.
-    std::filesystem::create_directories(dir.path() / "ITEMS.FLD" / "inside");
-    receive("ITEMS.TXT", {35}, 1);
-    EXPECT_EQ(write_fld(output, Er_NOERROR, 1), Er_PATH);
-    const std::map<std::string, std::string> expected = {{"ITEMS.TXT", lines_of(1)}};
-    EXPECT_EQ(dir.snapshot(), expected);
+// Whatever step of a successful receive's end fails, the folder keeps the older pair, whole.
+TEST_F(WriteFldTest, AFailureAtAnyStepLeavesTheOlderPairAsItWas) {
+    for (const int error_number : {ENOSPC, EIO}) {
+        bool succeeded = false;
+        for (long step = 1; !succeeded; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", errno " +
+                         std::to_string(error_number));
+            dir.write("DATA.TXT", "older\r\n");
+            dir.write("DATA.FLD", "FIELDS 5\r\n");
+            const auto before = dir.snapshot();
+            file_faults = FileFaults{.fail_at = step, .error_number = error_number};
+            transfer.paths = split_path(dir / "DATA.TXT");
+            transfer.file_kind = KIND_DATA;
+            transfer.layout.field_count = 1;
+            transfer.layout.field_len[0] = 35;
+            if (output.prepare(transfer.paths.joined(), description_path(), false) !=
+                FileError::none) {
+                EXPECT_EQ(dir.snapshot(), before);
+                continue;
+            }
+            const bool written = output.file().write(record.data(), record.size()) == record.size();
+            if (!written) {
+                output.file().note_failure();
+            }
+            const ResultCode result = write_fld(output, written ? Er_NOERROR : Er_DISKFULL, 1);
+            succeeded = file_faults.counted < step;
+            if (result != Er_NOERROR) {
+                EXPECT_EQ(dir.snapshot(), before);
+                EXPECT_TRUE(take_failure_cause()) << "no cause noted";
+            } else {
+                EXPECT_EQ(dir.read("DATA.TXT"), lines_of(1));
+                EXPECT_EQ(description("DATA.FLD").back(), "field\t35");
+                EXPECT_EQ(dir.snapshot().size(), 2u);
+            }
+            ASSERT_LT(step, 200) << "the end of a receive never ran through";
+        }
+    }
 }
 
 TEST_F(WriteFldTest, DescriptionIsReadBackWhenTheFileIsSent) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -83,29 +84,62 @@ std::vector<std::string> GuiDriver::log_lines() const {
     return lines;
 }
 
-void when_shown(const char* template_name, std::function<void(TemplateDialog&)> act,
-                int within_ms) {
+namespace {
+
+// Runs act on the first visible top-level widget that `shown` gives, as soon as there is one.
+template <typename Widget>
+void when_visible(const QString& what, std::function<Widget*(QWidget* top)> shown,
+                  std::function<void(Widget&)> act, int within_ms) {
     auto* timer = new QTimer(qApp);
     auto waited = std::make_shared<int>(0);
     constexpr int interval_ms = 10;
-    const QString name = template_name;
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, name, act, within_ms] {
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, what, shown, act, within_ms] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = dynamic_cast<TemplateDialog*>(top);
-            if (dialog != nullptr && dialog->objectName() == name && dialog->isVisible()) {
+            if (Widget* widget = shown(top); widget != nullptr && widget->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
-                act(*dialog);
+                act(*widget);
                 return;
             }
         }
         if ((*waited += interval_ms) > within_ms) {
             timer->stop();
             timer->deleteLater();
-            ADD_FAILURE() << name.toStdString() << " did not show";
+            ADD_FAILURE() << what.toStdString() << " did not show";
         }
     });
     timer->start(interval_ms);
+}
+
+}  // namespace
+
+void when_shown(const char* template_name, std::function<void(TemplateDialog&)> act,
+                int within_ms) {
+    const QString name = template_name;
+    when_visible<TemplateDialog>(
+        name,
+        [name](QWidget* top) {
+            auto* dialog = dynamic_cast<TemplateDialog*>(top);
+            return dialog != nullptr && dialog->objectName() == name ? dialog : nullptr;
+        },
+        std::move(act), within_ms);
+}
+
+void when_file_dialog_shown(std::function<void(QFileDialog&)> act, int within_ms) {
+    when_visible<QFileDialog>(
+        "the file dialog", [](QWidget* top) { return qobject_cast<QFileDialog*>(top); },
+        std::move(act), within_ms);
+}
+
+void when_dialog_shown(const char* object_name, std::function<void(QDialog&)> act, int within_ms) {
+    const QString name = object_name;
+    when_visible<QDialog>(
+        name,
+        [name](QWidget* top) {
+            auto* dialog = qobject_cast<QDialog*>(top);
+            return dialog != nullptr && dialog->objectName() == name ? dialog : nullptr;
+        },
+        std::move(act), within_ms);
 }
 
 QWidget* control(TemplateDialog& dialog, int id) {

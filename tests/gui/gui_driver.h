@@ -11,6 +11,7 @@
 #include "frontends/procedures/platform.h"
 
 class MainWindowWidget;
+class QFileDialog;
 class TemplateDialog;
 
 // Drives the desktop program as a user would, in the offscreen platform: the main window made
@@ -38,10 +39,15 @@ class GuiDriver {
     Window window_ = NO_WINDOW;
 };
 
-// Runs act on the dialog made from the template as soon as it shows. Fails the running test
-// when it has not shown within the time given.
+// Runs act on the top-level dialog of that object name as soon as it shows. Fails the running
+// test when it has not shown within the time given.
+void when_dialog_shown(const char* object_name, std::function<void(QDialog&)> act,
+                       int within_ms = 20000);
+// The same for the dialog made from the template.
 void when_shown(const char* template_name, std::function<void(TemplateDialog&)> act,
                 int within_ms = 20000);
+// The same for the Open or Save dialog, Qt's own.
+void when_file_dialog_shown(std::function<void(QFileDialog&)> act, int within_ms = 20000);
 // A click with the mouse on the dialog's control.
 void click(TemplateDialog& dialog, int id);
 QWidget* control(TemplateDialog& dialog, int id);

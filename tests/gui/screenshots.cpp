@@ -90,6 +90,14 @@ int main(int argc, char** argv) {
     gui.trigger(CMD_SEND);
     save(*gui.widget(), "main-window");
 
+    work.write("STOCK.FLD", "file STOCK.DAT\r\nfields 6 20 5\r\n");
+    gui.open_answers = {work / "STOCK.DAT"};
+    when_dialog_shown("TableView", [](QDialog& view) {
+        save(view, "view");
+        view.reject();
+    });
+    gui.trigger(CMD_VIEW);
+
     shoot(ABOUT_TEMPLATE, "about", IDOK);
     gui.trigger(CMD_ABOUT);
     shoot(OPTION_TEMPLATE, "settings", IDCANCEL);

@@ -1,13 +1,17 @@
+#include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
 #include "app/terminal_process.h"
+#include "base/log.h"
 #include "frontends/procedures/dialogs.h"
 #include "frontends/qt/main_window_widget.h"
 #include "frontends/qt/template_dialog.h"
 #include "gui_fixture.h"
+#include "tests/network/terminal_server.h"
 
 namespace {
 
@@ -79,6 +83,29 @@ TEST_F(GuiTransferTest, ReceiveUnderTheNameTheHeadingCarries) {
     EXPECT_NE(dir.read("STOCK.FLD").find("fields\t6 20 5"), std::string::npos);
 }
 
+// A terminal server's URL typed into Options > Ports takes the next transfer there.
+TEST_F(GuiTransferTest, SendThroughATerminalServerNamedInThePortsDialog) {
+    const TempDir terminal_dir;
+    ASSERT_TRUE(terminal.start({"receive", "--dir", terminal_dir.path().string()}));
+    const TerminalServer server(dir, Accepter::rfc2217, terminal.device());
+    when_shown(PORTS_TEMPLATE, [&server](TemplateDialog& ports) {
+        auto* com1 = qobject_cast<QComboBox*>(control(ports, ID_PORT_DEVICE_COM1));
+        ASSERT_NE(com1, nullptr);
+        com1->lineEdit()->selectAll();
+        QTest::keyClicks(com1->lineEdit(), QString::fromStdString(server.url()));
+        click(ports, IDOK);
+    });
+    gui->trigger(CMD_PORTS);
+    dir.write("STOCK.DAT", STOCK);
+    dir.write("STOCK.FLD", "file STOCK.DAT\r\nfields 6 20 5\r\n");
+    gui->open_answers = {dir / "STOCK.DAT"};
+    gui->trigger(CMD_SEND);
+
+    EXPECT_THAT(gui->log_lines(), ElementsAre("Communication Normal End."));
+    terminal.finish();
+    EXPECT_EQ(terminal_dir.read("STOCK.DAT"), STOCK);
+}
+
 // Whether the dialog, painted afresh as after being covered, shows text below its top strip.
 bool counter_painted(TemplateDialog& dialog) {
     const QImage image = dialog.grab().toImage();
@@ -126,6 +153,67 @@ TEST_F(GuiTransferTest, CounterSurvivesARepaintAndAbortEndsTheSend) {
     EXPECT_EQ(keys_ignored, true);
     EXPECT_THAT(gui->log_lines(), ElementsAre("90 : Aborted by break key."));
     EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
+}
+
+// A terminal that never sends: the Receive waits, its Transmitting dialog up, until Abort.
+class GuiWaitingReceiveTest : public GuiTransferTest {
+  protected:
+    void receive_from_a_silent_terminal(std::function<void(TemplateDialog&)> look) {
+        silent.start({"receive", "--silent", "--dir", dir.path().string()});
+        settings.port_devices[0] = silent.device();
+        gui->save_answers = {dir / "(file)"};
+        when_shown(ABORT_TEMPLATE, [look](TemplateDialog& transmitting) {
+            look(transmitting);
+            click(transmitting, IDCANCEL);
+        });
+        gui->trigger(CMD_RECEIVE);
+        EXPECT_EQ(gui->log_lines().back(), "90 : Aborted by break key.");
+    }
+
+    TerminalProcess silent;
+};
+
+TEST_F(GuiWaitingReceiveTest, AReceiveAfterASendShowsNoCounterUntilAHeadingComes) {
+    const TempDir terminal_dir;
+    start_terminal({"receive", "--dir", terminal_dir.path().string()});
+    dir.write("STOCK.DAT", STOCK);
+    dir.write("STOCK.FLD", "file STOCK.DAT\r\nfields 6 20 5\r\n");
+    gui->open_answers = {dir / "STOCK.DAT"};
+    gui->trigger(CMD_SEND);
+    ASSERT_THAT(gui->log_lines(), ElementsAre("Communication Normal End."));
+    ASSERT_STREQ(progress.progress_text, "00003 / 00003");
+
+    std::string counter;
+    std::optional<bool> painted;
+    receive_from_a_silent_terminal([&counter, &painted](TemplateDialog& transmitting) {
+        counter = progress.progress_text;
+        painted = counter_painted(transmitting);
+    });
+    EXPECT_EQ(counter, "");
+    EXPECT_EQ(painted, false);
+}
+
+// The window's commands are disabled during a transfer, but the log keeps the window-text colour
+// on the window colour.
+TEST_F(GuiWaitingReceiveTest, TheLogKeepsItsColoursWhileATransferRuns) {
+    log_append("MMMM HHHH");
+    QImage log_picture;
+    receive_from_a_silent_terminal([this, &log_picture](TemplateDialog&) {
+        log_picture = gui->widget()->client()->grab().toImage();
+    });
+    ASSERT_FALSE(log_picture.isNull());
+    const QPalette colours = gui->widget()->client()->palette();
+    const QColor text = colours.color(QPalette::Active, QPalette::Text);
+    const QColor back = colours.color(QPalette::Active, QPalette::Base);
+    ASSERT_NE(text, colours.color(QPalette::Disabled, QPalette::Text));
+    bool text_drawn = false;
+    for (int y = 0; y < message_log.line_height; ++y) {
+        for (int x = 0; x < log_picture.width() / 2; ++x) {
+            text_drawn = text_drawn || QColor(log_picture.pixel(x, y)) == text;
+        }
+    }
+    EXPECT_TRUE(text_drawn);
+    EXPECT_EQ(QColor(log_picture.pixel(log_picture.width() - 2, 1)), back);
 }
 
 }  // namespace

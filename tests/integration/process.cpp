@@ -8,27 +8,56 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
+
+#include "pseudo_terminal.h"
 
 extern char** environ;
 
 namespace {
 
-pid_t spawn(const std::vector<std::string>& argv, int out_fd, int err_fd) {
-    std::vector<std::string> words = argv;
+// This process's environment with the entries given put in (NAME=VALUE replaces NAME).
+std::vector<std::string> environment_with(const std::vector<std::string>& entries) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : entries) {
+            replaced = replaced || given.starts_with(name);
+        }
+        if (!replaced) {
+            result.push_back(text);
+        }
+    }
+    result.insert(result.end(), entries.begin(), entries.end());
+    return result;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& words) {
     std::vector<char*> pointers;
     for (std::string& word : words) {
         pointers.push_back(word.data());
     }
     pointers.push_back(nullptr);
+    return pointers;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, int out_fd, int err_fd,
+            const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> words = argv;
+    std::vector<char*> pointers = pointers_to(words);
+    std::vector<std::string> variables = environment_with(environment);
+    std::vector<char*> variable_pointers = pointers_to(variables);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
     pid_t pid = -1;
-    const int failed =
-        posix_spawn(&pid, words[0].c_str(), &actions, nullptr, pointers.data(), environ);
+    const int failed = posix_spawn(&pid, words[0].c_str(), &actions, nullptr, pointers.data(),
+                                   variable_pointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         throw std::runtime_error("cannot start " + argv[0]);
@@ -52,8 +81,10 @@ void reap(pid_t pid, Finished& finished) {
     finished.peak_rss_kb = usage.ru_maxrss;
 }
 
-// Reads both pipes to their ends without letting either fill up.
-void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+// Reads both pipes to their ends without letting either fill up; on_err runs whenever more came
+// on the second.
+void drain(int out_fd, int err_fd, std::string& out, std::string& err,
+           const std::function<void()>& on_err = {}) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open_count = 2;
@@ -67,6 +98,9 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
             const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
             if (count > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(count));
+                if (i == 1 && on_err) {
+                    on_err();
+                }
             } else {
                 fds[i].fd = -1;
                 --open_count;
@@ -97,6 +131,42 @@ Finished run_program(const std::vector<std::string>& argv) {
     return finished;
 }
 
+Finished run_on_terminal(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& environment, const ErrorWatch& on_error) {
+    const PseudoTerminal terminal;
+    const int slave = open(terminal.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int out[2];
+    if (slave < 0 || pipe2(out, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    const pid_t pid = spawn(argv, out[1], slave, environment);
+    close(out[1]);
+    close(slave);
+    Finished finished;
+    // The terminal ends (EIO) once the program and everything it started let go of it.
+    drain(out[0], terminal.master(), finished.out, finished.err, [&] {
+        if (on_error) {
+            on_error(finished.err, pid);
+        }
+    });
+    close(out[0]);
+    reap(pid, finished);
+    return finished;
+}
+
+bool has_open(pid_t pid, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error);
+         !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(entry->path(), unreadable) == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Background::Background(const std::vector<std::string>& argv) {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -118,13 +188,26 @@ Background::~Background() {
     close(err_fd_);
 }
 
-std::string Background::read_line() {
+namespace {
+
+std::string line_of(int fd, int timeout_ms) {
     std::string line;
+    pollfd readable{fd, POLLIN, 0};
     char byte;
-    while (read(out_fd_, &byte, 1) == 1 && byte != '\n') {
+    while (poll(&readable, 1, timeout_ms) == 1 && read(fd, &byte, 1) == 1 && byte != '\n') {
         line += byte;
     }
     return line;
+}
+
+}  // namespace
+
+std::string Background::read_line(int timeout_ms) {
+    return line_of(out_fd_, timeout_ms);
+}
+
+std::string Background::read_error_line(int timeout_ms) {
+    return line_of(err_fd_, timeout_ms);
 }
 
 Finished Background::wait() {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ std::string program_path(const std::string& name);  // in the build's bin folder
 // Runs to the end with no standard input.
 Finished run_program(const std::vector<std::string>& argv);
 
+// Runs to the end with standard error on a pseudo-terminal, as a user at a terminal sees it.
+// environment: NAME=VALUE entries that replace or add to this process's own. on_error, when
+// given, sees everything written to standard error so far, each time more comes, with the
+// process's id (to press Ctrl-C at the right moment).
+using ErrorWatch = std::function<void(const std::string& err, pid_t pid)>;
+Finished run_on_terminal(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& environment = {},
+                         const ErrorWatch& on_error = {});
+
+// Whether the process has the file open, as its descriptors in /proc tell.
+bool has_open(pid_t pid, const std::string& path);
+
 // A program left running in the background, its standard output read line by line.
 class Background {
   public:
@@ -27,9 +40,13 @@ class Background {
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
 
-    std::string read_line();  // "" at the end of the output
-    Finished wait();          // the rest of its output and its status
-    void stop();              // SIGKILL, as a pulled cable or a crashed terminal
+    // The next line of standard output; "" at its end, or when none came within timeout_ms
+    // (negative: no limit).
+    std::string read_line(int timeout_ms = -1);
+    // The same for standard error.
+    std::string read_error_line(int timeout_ms = -1);
+    Finished wait();  // the rest of its output and its status
+    void stop();      // SIGKILL, as a pulled cable or a crashed terminal
     pid_t pid() const { return pid_; }
 
   private:

@@ -1,6 +1,8 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "session.h"
 
@@ -110,6 +112,81 @@ TEST_F(SendSession, InterruptAbortsLikeTheAbortButton) {
     EXPECT_EQ(sent.status, 90);
     EXPECT_EQ(sent.out, "90 : Aborted by break key.\n");
 }
+
+// Three files for one command: two data files with their .FLD and a program file between them.
+class SeveralFiles : public SendSession {
+  protected:
+    void SetUp() override {
+        SendSession::SetUp();
+        dir.write("STOCK.DAT", STOCK);
+        dir.write("STOCK.FLD", "file STOCK.DAT\r\nfields 6 20 5\r\n");
+        dir.write("prog.pd3", "10 PRINT\r\n");
+        dir.write("ITEMS.DAT", STOCK);
+        dir.write("ITEMS.FLD", "file ITEMS.DAT\r\nfields 6 20 5\r\n");
+        start_terminal({"--count", "0", "receive", "--dir", dir / "terminal"});
+    }
+
+    // The headings the terminal took, in order.
+    std::vector<std::string> headings() {
+        terminal->stop();
+        std::vector<std::string> names;
+        const std::string out = terminal->wait().out;
+        for (std::size_t at = out.find("heading "); at != std::string::npos;
+             at = out.find("heading ", at + 1)) {
+            names.push_back(out.substr(at + 8, out.find(' ', at + 8) - at - 8));
+        }
+        return names;
+    }
+};
+
+TEST_F(SeveralFiles, GoInTurnEachWithItsOwnTransferAndResultLine) {
+    const Finished sent =
+        run_ostrel({"send", dir / "STOCK.DAT", dir / "prog.pd3", dir / "ITEMS.DAT"});
+
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(sent.out,
+              "Communication Normal End.\nCommunication Normal End.\nCommunication Normal End.\n");
+    EXPECT_EQ(headings(), (std::vector<std::string>{"STOCK.DAT", "PROG.PD3", "ITEMS.DAT"}));
+    EXPECT_EQ(dir.read("terminal/STOCK.DAT"), STOCK);
+    EXPECT_EQ(dir.read("terminal/PROG.PD3"), "10 PRINT" + std::string(120, '0') + "\r\n");
+    EXPECT_EQ(dir.read("terminal/ITEMS.DAT"), STOCK);
+}
+
+struct FailureCase {
+    bool keep_going;
+    const char* out;
+    std::vector<std::string> headings;
+};
+
+class SeveralFilesWithAFailure : public SeveralFiles,
+                                 public ::testing::WithParamInterface<FailureCase> {};
+
+// The second file is missing: the command stops there unless it keeps going, and its result is
+// the first failure's either way.
+TEST_P(SeveralFilesWithAFailure, EndsWithTheFirstFailuresResult) {
+    std::vector<std::string> arguments = {"send",           dir / "STOCK.DAT", dir / "NOSUCH.DAT",
+                                          dir / "prog.pd3", "--fields",        "6,20,5"};
+    if (GetParam().keep_going) {
+        arguments.push_back("--keep-going");
+    }
+
+    const Finished sent = run_ostrel(arguments);
+
+    EXPECT_EQ(sent.status, 1) << sent.err;
+    EXPECT_EQ(sent.out, GetParam().out);
+    EXPECT_EQ(headings(), GetParam().headings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeveralFilesWithAFailure,
+    ::testing::Values(FailureCase{false,
+                                  "Communication Normal End.\n 1 : Designated file not found.\n",
+                                  {"STOCK.DAT"}},
+                      FailureCase{true,
+                                  "Communication Normal End.\n 1 : Designated file not found.\n"
+                                  "Communication Normal End.\n",
+                                  {"STOCK.DAT", "PROG.PD3"}}),
+    [](const auto& info) { return info.param.keep_going ? "KeepGoing" : "StopAtTheFirst"; });
 
 TEST(CommandLine, UsageErrorsExitWith64) {
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"send"},

@@ -121,8 +121,8 @@ void move_window(Window window, int x, int y, int width, int height, bool repain
     fake.window_rects[window] = {x, y, x + width, y + height};
 }
 
-Rect get_window_rect(Window window) {
-    record("get_window_rect", window);
+Rect get_placement_rect(Window window) {
+    record("get_placement_rect", window);
     return fake.window_rects[window];
 }
 
@@ -134,6 +134,10 @@ Rect get_client_rect(Window window) {
 void enable_window(Window window, bool enable) {
     record("enable_window", window, enable);
     fake.enabled[window] = enable;
+}
+
+bool is_window_enabled(Window window) {
+    return fake.enabled[window];
 }
 
 void set_window_text(Window window, std::string_view text) {
@@ -228,6 +232,21 @@ bool get_open_file_name(FileDialogRecord& record_) {
 bool get_save_file_name(FileDialogRecord& record_) {
     record("get_save_file_name", record_.title);
     return answer_file_dialog(fake.save_answers, record_);
+}
+
+void show_table(Window owner, const TableView& view) {
+    record("show_table", owner, view.caption);
+    FakePlatform::ShownTable shown{view.caption, view.headings, view.widths, {}};
+    for (std::size_t row = 0; row < view.rows; ++row) {
+        std::vector<std::string>& cells = shown.cells.emplace_back();
+        for (int column = 0; column < static_cast<int>(view.headings.size()); ++column) {
+            cells.push_back(view.cell(row, column));
+        }
+    }
+    fake.tables_shown.push_back(std::move(shown));
+    if (fake.table_script) {
+        fake.table_script(view);
+    }
 }
 
 TextMetrics get_text_metrics(Window window) {

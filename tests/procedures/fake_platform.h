@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontends/procedures/platform.h"
+#include "frontends/procedures/table_view.h"
 
 // The platform of the procedure tests: every call is written down as "name(arguments)", with
 // handles as numbers, and the answers come from what the test scripted. A dialog "runs" at
@@ -26,6 +27,16 @@ struct FakePlatform {
     std::vector<std::string> file_presets;             // the file buffer when each was shown
 
     std::map<std::string, std::function<void(Window dialog)>> dialog_scripts;
+    // A table as it was shown, every cell read; and what the user does while it is up (such as
+    // pressing Export through the view's export_csv).
+    struct ShownTable {
+        std::string caption;
+        std::vector<std::string> headings;
+        std::vector<int> widths;
+        std::vector<std::vector<std::string>> cells;
+    };
+    std::vector<ShownTable> tables_shown;
+    std::function<void(const TableView& view)> table_script;
     std::map<std::pair<Window, int>, std::string> item_texts;
     std::map<std::pair<Window, int>, std::vector<std::string>> combo_items;
     std::map<Window, Rect> client_rects;  // the whole window when not set

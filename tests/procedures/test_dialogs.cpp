@@ -1,5 +1,6 @@
 #include "frontends/procedures/dialogs.h"
 #include "procedure_fixture.h"
+#include "program_version.h"
 #include "settings/option_dialog.h"
 
 namespace {
@@ -18,8 +19,10 @@ Window open_dialog(const char* template_name, WindowProc procedure) {
     return dialog;
 }
 
-TEST_F(DialogTest, AboutClosesOnOkOrCancelOnly) {
+TEST_F(DialogTest, AboutShowsTheProgramsVersionAndClosesOnOkOrCancelOnly) {
     const Window about = open_dialog(ABOUT_TEMPLATE, ABOUT);
+    EXPECT_EQ((fake.item_texts[{about, ID_ABOUT_VERSION}]),
+              std::string("Version ") + PROGRAM_VERSION);
     EXPECT_FALSE(fake.press(about, 1026));
     EXPECT_THAT(fake.calls, IsEmpty());
     for (const int id : {IDOK, IDCANCEL}) {

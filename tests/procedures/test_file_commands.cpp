@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "frontends/procedures/file_commands.h"
 #include "procedure_fixture.h"
 
@@ -9,6 +11,12 @@ using ::testing::IsEmpty;
 // What a transfer shows: the title, the main window's state and the Transmitting dialog.
 const std::initializer_list<std::string> view_calls = {"set_window_text", "enable_window",
                                                        "create_dialog", "destroy_window"};
+
+// The log after a port that another program holds: the result line, then its cause over as many
+// lines as it needs.
+const std::vector<std::string> busy_port_lines = {"75 : Designated Port not available.",
+                                                  "/dev/ttyS0: in use by another program (pid 42);",
+                                                  "  end that program, or choose another port"};
 
 class FileCommandTest : public ProcedureTest {
   protected:
@@ -66,7 +74,7 @@ TEST_F(FileCommandTest, BusyPortIsReportedAndTheWindowIsUsableAgain) {
                     "create_dialog(AbortDlg2,1)", "enable_window(1,1)", "destroy_window(2)"));
     EXPECT_TRUE(fake.enabled[main]);
     EXPECT_EQ(desktop.abort_dialog, NO_WINDOW);
-    EXPECT_THAT(log_lines(), ElementsAre("75 : Designated Port not available."));
+    EXPECT_EQ(log_lines(), busy_port_lines);
 }
 
 TEST_F(FileCommandTest, FieldLengthsTypedInTheDialogLayOutTheDataFile) {
@@ -83,7 +91,7 @@ TEST_F(FileCommandTest, FieldLengthsTypedInTheDialogLayOutTheDataFile) {
     command(CMD_SEND);
     EXPECT_EQ(transfer.layout.field_count, 2);
     EXPECT_EQ(transfer.layout.record_len, 15);
-    EXPECT_THAT(log_lines(), ElementsAre("75 : Designated Port not available."));
+    EXPECT_EQ(log_lines(), busy_port_lines);
 }
 
 TEST_F(FileCommandTest, CancelledFieldLengthsEndTheSendSilently) {
@@ -111,8 +119,58 @@ TEST_F(FileCommandTest, AbortPressedWhileThePortOpensSendsNothing) {
     EXPECT_TRUE(fake.enabled[main]);
 }
 
+// A close that comes while the transfer runs (from the task bar, or from another program) is
+// refused: nothing is saved, the window stays and the transfer goes on to its end. Once the
+// command is over the window closes as ever.
+TEST_F(FileCommandTest, CloseDuringATransferIsRefused) {
+    dir.write("PROG.PD3", "10 REM\r\n");
+    bool closed_during = false;
+    fake.on_dispatch = [this, &closed_during](std::int64_t wait_ms, int) {
+        if (desktop.abort_dialog != NO_WINDOW && !closed_during) {
+            closed_during = true;
+            WNDPROC(main, WM_CLOSE, 0, 0);
+        }
+        pass_time(wait_ms);
+    };
+    fake.open_answers = {dir / "PROG.PD3"};
+    command(CMD_SEND);
+    EXPECT_TRUE(closed_during);
+    EXPECT_THAT(fake.calls_of({"destroy_window", "post_quit_message"}),
+                ElementsAre("destroy_window(2)"));
+    EXPECT_FALSE(std::filesystem::exists(settings_file));
+    // The transfer ran to its end: its result line, then its cause.
+    ASSERT_FALSE(log_lines().empty());
+    EXPECT_EQ(log_lines()[0], "52 : Communication error.");
+
+    WNDPROC(main, WM_CLOSE, 0, 0);
+    EXPECT_THAT(fake.calls_of({"destroy_window", "post_quit_message"}),
+                ElementsAre("destroy_window(2)", "destroy_window(1)", "post_quit_message(0)"));
+    EXPECT_TRUE(std::filesystem::exists(settings_file));
+}
+
+// The counter belongs to one transfer: the next one's Transmitting dialog starts without it.
+TEST_F(FileCommandTest, TheNextTransferShowsNoCounterUntilItCountsOne) {
+    show_progress(5, 5);
+    std::vector<std::string> painted;
+    fake.on_dispatch = [this, &painted](std::int64_t wait_ms, int) {
+        if (desktop.abort_dialog != NO_WINDOW && painted.empty()) {
+            fake.calls.clear();
+            fake.procedures.at(desktop.abort_dialog)(desktop.abort_dialog, WM_PAINT, 0, 0);
+            painted = fake.calls_of({"draw_text"});
+            fake.press(desktop.abort_dialog, IDCANCEL);
+        }
+        pass_time(wait_ms);
+    };
+    fake.client_rects[Window{2}] = {0, 0, 120, 56};
+    fake.save_answers = {dir / "(file)"};
+    command(CMD_RECEIVE);
+    EXPECT_THAT(painted, ElementsAre("draw_text(2,0,10,120,56,,1)"));
+    EXPECT_THAT(log_lines(), ElementsAre("90 : Aborted by break key."));
+}
+
 TEST_F(FileCommandTest, ReceivePresetsThePlaceholderAndCapitalisesOnlyTheName) {
     port.open_fails = true;
+    std::filesystem::create_directory(dir / "in.box");
     fake.save_answers = {dir / "in.box/(file)", dir / "in.box/stock.dat"};
     command(CMD_RECEIVE);
     EXPECT_EQ(transfer.given_path, dir / "in.box/(FILE)");
@@ -127,8 +185,8 @@ TEST_F(FileCommandTest, ReceivePresetsThePlaceholderAndCapitalisesOnlyTheName) {
     EXPECT_EQ(shown.flags, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
     EXPECT_THAT(fake.calls_of({"set_window_text"}),
                 ElementsAre("set_window_text(1,Ostrel)", "set_window_text(1,Ostrel)"));
-    EXPECT_THAT(log_lines(), ElementsAre("75 : Designated Port not available.",
-                                         "75 : Designated Port not available."));
+    EXPECT_EQ(log_lines()[0], busy_port_lines[0]);
+    EXPECT_EQ(log_lines()[busy_port_lines.size()], busy_port_lines[0]);
 }
 
 TEST(CapitaliseFileName, LeavesTheDirectoriesAlone) {

@@ -107,8 +107,9 @@ TEST_F(MainWindowTest, ExitAndCloseSaveSettingsAndWindowRectThenEndTheProgram) {
 
         EXPECT_EQ(from_menu ? command(CMD_EXIT) : WNDPROC(main, WM_CLOSE, 0, 0), 0);
 
-        EXPECT_THAT(fake.calls_of({"get_window_rect", "destroy_window", "post_quit_message"}),
-                    ElementsAre("get_window_rect(1)", "destroy_window(1)", "post_quit_message(0)"));
+        EXPECT_THAT(
+            fake.calls_of({"get_placement_rect", "destroy_window", "post_quit_message"}),
+            ElementsAre("get_placement_rect(1)", "destroy_window(1)", "post_quit_message(0)"));
         const std::string saved = dir.read("ostrel.ini");
         EXPECT_THAT(saved, HasSubstr("ComParam=com1:2400,n,8,1"));
         EXPECT_THAT(saved, HasSubstr("AppPosX=-5"));
@@ -116,6 +117,22 @@ TEST_F(MainWindowTest, ExitAndCloseSaveSettingsAndWindowRectThenEndTheProgram) {
         EXPECT_THAT(saved, HasSubstr("AppSizeY=300"));
         EXPECT_EQ(message_log.slot_count, 0);
     }
+}
+
+// A folder where the settings file should be: the built-in values, a line in the log at once,
+// and at close a message box instead of a save that would be lost without a word.
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeReadOrSavedIsToldOf) {
+    std::filesystem::create_directory(settings_file);
+    create_main_window();
+    EXPECT_EQ(settings.comm.baud_rate, 19200U);
+    const std::string told = settings_file + ": Is a directory";
+    EXPECT_EQ(log_lines(), log_wrapped_lines(told + "; the built-in settings are used"));
+
+    WNDPROC(main, WM_CLOSE, 0, 0);
+    EXPECT_THAT(fake.calls_of({"message_box"}),
+                ElementsAre("message_box(1," + told +
+                            "; the settings of this run are not saved,Ostrel,16)"));
+    EXPECT_TRUE(std::filesystem::is_directory(settings_file));
 }
 
 TEST_F(MainWindowTest, PortMappedForTheRunIsNotSaved) {
@@ -138,7 +155,8 @@ TEST_F(MainWindowTest, MenuCommandsOpenTheirDialogsAndOthersDoNothing) {
         {CMD_ABOUT, {"dialog_box(AboutDlg,1)"}},
         {CMD_PORTS, {"dialog_box(PortsDlg,1)"}},
         {CMD_BEEP, {"message_beep(0)"}},
-        {106, {}},
+        {CMD_VIEW, {"get_open_file_name(View File)"}},
+        {110, {}},
         {CMD_ABOUT + 100, {}},
     };
     create_main_window();

@@ -224,4 +224,21 @@ TEST_F(MessageLogTest, AfterKeepingTheNewestLinesTheNextLineScrolls) {
     EXPECT_EQ(log_slot_text(0), "line 6");
 }
 
+// A cause longer than a line reads on over the next ones, broken at blanks and indented.
+TEST(LogWrappedLines, BreakAtBlanksIndentTheRestAndCutOnlyAWordTooLongForALine) {
+    EXPECT_THAT(log_wrapped_lines("COM9: no such port"), ElementsAre("COM9: no such port"));
+    EXPECT_THAT(
+        log_wrapped_lines("/dev/ttyUSB0: in use by another program (picocom, pid 4242); "
+                          "end that program, or choose another port"),
+        ElementsAre("/dev/ttyUSB0: in use by another program",
+                    "  (picocom, pid 4242); end that program, or", "  choose another port"));
+    const std::string path = "/home/user/" + std::string(100, 'x') + "/STOCK.DAT:";
+    const std::vector<std::string> lines = log_wrapped_lines(path + " no such file");
+    EXPECT_THAT(lines, ElementsAre(path.substr(0, 48), "  " + path.substr(48, 46),
+                                   "  " + path.substr(94) + " no such file"));
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), LOG_LINE_LENGTH);
+    }
+}
+
 }  // namespace

@@ -48,7 +48,8 @@ TEST_F(ProgramScript, MenuCarriesTheCommandsOfTheMainWindow) {
     EXPECT_EQ(menu->popups[0].caption, "&File");
     EXPECT_THAT(captions(menu->popups[0]), ElementsAre("&Send... " + std::to_string(CMD_SEND),
                                                        "&Receive... " + std::to_string(CMD_RECEIVE),
-                                                       "-", "E&xit " + std::to_string(CMD_EXIT)));
+                                                       "&View... " + std::to_string(CMD_VIEW), "-",
+                                                       "E&xit " + std::to_string(CMD_EXIT)));
     EXPECT_EQ(menu->popups[1].caption, "&Options");
     EXPECT_THAT(captions(menu->popups[1]),
                 ElementsAre("&Settings... " + std::to_string(CMD_SETTINGS),
@@ -164,7 +165,7 @@ TEST_F(ProgramScript, SmallDialogsHaveEveryControlInPlace) {
         dialog(ABOUT_TEMPLATE),
         {{1, K::default_push_button, "OK", {75, 64, 44, 15}},
          {-1, K::centred_text, "Ostrelkit", {48, 10, 98, 8}},
-         {-1, K::centred_text, "Version 1.01", {53, 23, 87, 8}},
+         {1040, K::centred_text, "Version", {53, 23, 87, 8}},
          {-1, K::centred_text, dialog(ABOUT_TEMPLATE).controls[3].text.c_str(), {38, 36, 132, 9}},
          {-1, K::centred_text, dialog(ABOUT_TEMPLATE).controls[4].text.c_str(), {52, 50, 102, 9}},
          {-1, K::icon, PROGRAM_ICON, {11, 10, 18, 20}}});

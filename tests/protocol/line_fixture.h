@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/cause.h"
 #include "base/frontend.h"
 #include "base/transfer_progress.h"
 #include "files/transfer_files.h"
@@ -22,6 +23,7 @@ class LineFixture : public ::testing::Test {
         settings.verbose = 1;
         reset_files_state();
         progress = TransferProgress{};
+        causes = CauseState{};
         set_clock(&clock);
         set_port_backend(&peer);
         set_frontend(&front);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "files/received_description.h"
 #include "files/transfer_files.h"
 #include "protocol/heading_check.h"
 #include "protocol/receive_buffer.h"
@@ -15,12 +16,20 @@ using namespace receive_terminal;
 
 namespace {
 
-std::optional<std::uint64_t> faked_free;
 std::string asked_directory;
 
-std::optional<std::uint64_t> faked_free_space(const std::string& directory) {
+// The free space as the heading's need and a spare amount make it: the records with their line
+// ends, and the description of a data file, while the older ones stay until both are complete.
+std::optional<std::int64_t> spare_free;
+
+std::optional<std::uint64_t> free_beyond_the_need(const std::string& directory) {
     asked_directory = directory;
-    return faked_free;
+    if (!spare_free) {
+        return std::nullopt;
+    }
+    const std::int64_t records = (transfer.layout.record_len + 2) * receive.rcv_serial_no;
+    const std::int64_t need = records + description_size(records, receive.rcv_serial_no);
+    return static_cast<std::uint64_t>(need + *spare_free);
 }
 
 // The heading check alone: a heading put into the buffer as the driver leaves it (without its
@@ -248,17 +257,16 @@ TEST_F(HeadingCheck, OutputFileThatCannotBeCreatedEndsTheReceive) {
 struct DiskCase {
     const char* title;
     const char* count;
-    std::optional<std::uint64_t> free;
+    std::optional<std::int64_t> spare;  // free bytes beyond the need
     ResultCode result;
 };
 
 class HeadingDiskSpace : public HeadingCheck, public ::testing::WithParamInterface<DiskCase> {};
 
-// Three records of ten bytes need (10 + 2) * 3 = 36 bytes.
 TEST_P(HeadingDiskSpace, ComparesTheNeedWithTheFreeSpace) {
     const DiskCase& c = GetParam();
-    faked_free = c.free;
-    free_space_query = faked_free_space;
+    spare_free = c.spare;
+    free_space_query = free_beyond_the_need;
     check(fields({"DATA.TXT    ", c.count, "01", "10"}));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(asked_directory, dir / "");
@@ -270,12 +278,12 @@ TEST_P(HeadingDiskSpace, ComparesTheNeedWithTheFreeSpace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Disk, HeadingDiskSpace,
-                         ::testing::Values(DiskCase{"ExactlyEnough", "00003", 36, Er_NOERROR},
-                                           DiskCase{"OneByteShort", "00003", 35, Er_DISKFULL},
+                         ::testing::Values(DiskCase{"ExactlyEnough", "00003", 0, Er_NOERROR},
+                                           DiskCase{"OneByteShort", "00003", -1, Er_DISKFULL},
                                            DiskCase{"FailedQuery", "00000", std::nullopt,
                                                     Er_DISKFULL},
                                            DiskCase{"FreeSpaceBeyondThirtyTwoBits", "32767",
-                                                    0x1'0000'0000ull, Er_NOERROR}),
+                                                    0x1'0000'0000ll, Er_NOERROR}),
                          [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace

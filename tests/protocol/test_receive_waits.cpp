@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cause.h"
 #include "base/transfer_progress.h"
 #include "protocol/frames.h"
 #include "protocol/receive_buffer.h"
@@ -91,6 +92,13 @@ TEST_P(ReceiveStop, SilenceEndsWithEotAfterTheTimeOut) {
     EXPECT_EQ(peer.line, expected);
     EXPECT_GE(clock.now() - start, Millis{RECEIVE_WAIT_TICKS} * 10);
     EXPECT_EQ(dir.snapshot(), before);
+    // The cause names what was awaited; after an error, the wait for the closing EOT names none.
+    const std::string waited = " did not come within 30 s";
+    const bool named = !causes.noted.empty() && causes.noted[0].cause.ends_with(waited);
+    EXPECT_EQ(named, c.state != US10);
+    if (c.state == US1) {
+        EXPECT_EQ(causes.noted.at(0).cause, "the terminal's ENQ" + waited);
+    }
 }
 
 TEST_P(ReceiveStop, AbortEndsTheReceive) {

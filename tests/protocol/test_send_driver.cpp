@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "base/cause.h"
 #include "base/transfer_progress.h"
 #include "files/transfer_files.h"
 #include "line_fixture.h"
@@ -382,6 +384,84 @@ TEST_F(SendTest, NoTraceBelowLevelTwo) {
 }
 
 // --- the wait for the answer to a text ---
+
+// --- what a send that the line ended says of its cause ---
+
+struct GivingUp {
+    const char* name;
+    std::vector<Answer> answers;  // then silence
+    ResultCode result;
+    const char* cause;  // after the device
+};
+
+void PrintTo(const GivingUp& giving_up, std::ostream* out) {
+    *out << giving_up.name;
+}
+
+class SendGivesUp : public SendTest, public ::testing::WithParamInterface<GivingUp> {};
+
+TEST_P(SendGivesUp, NamingWhatWasAwaitedForHowLongOrWhatTheTerminalDid) {
+    data_file("ABCDE123\r\nFGH\r\n");
+    for (const Answer& answer : GetParam().answers) {
+        terminal.then(answer);
+    }
+    terminal.otherwise = silence;
+
+    EXPECT_EQ(download(), GetParam().result);
+
+    ASSERT_EQ(causes.noted.size(), 1u);
+    EXPECT_EQ(causes.noted[0].what, default_port_devices[0]);
+    EXPECT_EQ(causes.noted[0].cause, GetParam().cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SendGivesUp,
+    ::testing::Values(
+        GivingUp{"no_answer_to_enq", {}, Er_NORESPONSE, "no answer to ENQ after 10 tries in 30 s"},
+        GivingUp{"no_answer_to_the_heading",
+                 {ack},
+                 Er_NORESPONSE,
+                 "no answer to the heading after 10 tries in 30 s"},
+        GivingUp{"no_answer_to_a_record",
+                 {ack, ack, ack},
+                 Er_NORESPONSE,
+                 "no answer to record 2 of 2 after 10 tries in 30 s"},
+        GivingUp{"no_answer_to_eot",
+                 {ack, ack, ack, ack},
+                 Er_NORESPONSE,
+                 "no answer to EOT after 10 tries in 30 s"},
+        GivingUp{"refused_record",
+                 {ack, ack, nak, nak, nak, nak, nak, nak, nak, nak, nak, nak, ack},
+                 Er_TXRETRY,
+                 "the terminal refused record 1 of 2 10 times (NAK)"},
+        GivingUp{"terminal_gave_up",
+                 {ack, eot, ack},
+                 Er_PEEREOT,
+                 "the terminal gave up (EOT) at the heading"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An adapter pulled out while the send waits for an answer: the wait ends at once, as its ten
+// time-outs would have, and the cause is the device, not the missing answer.
+TEST_F(SendTest, DeviceThatGoesAwayEndsTheWaitAtOnceWithItsResult) {
+    data_file("ABCDE123\r\n");
+    terminal.then(ack);
+    terminal.otherwise = silence;
+    // It goes while the heading waits for its answer; the hang-up wakes the wait, as a byte does.
+    front.on_pump = [this](RecordingFrontend&) {
+        if (peer.writes.size() == 2 && !peer.went_away) {
+            peer.went_away = true;
+            peer.deliver({'?'}, 5);
+        }
+    };
+    const Millis start = clock.now();
+
+    EXPECT_EQ(download(), Er_NORESPONSE);
+
+    EXPECT_LT(clock.now() - start, ANSWER_WAIT_MS);
+    ASSERT_EQ(causes.noted.size(), 1u);
+    EXPECT_EQ(causes.noted[0].cause,
+              "the device went away (unplugged, switched off, or its far end closed)");
+}
 
 TEST(TextTimeout, IsTheTimeOnTheLinePlusTheAnswerTime) {
     struct Case {

@@ -27,7 +27,7 @@ class CustomBaudTest : public ::testing::Test {
         port_ = make_system_port();
     }
 
-    bool open_port() { return port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE); }
+    bool open_port() { return port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok(); }
 
     void TearDown() override {
         port_.reset();
@@ -48,7 +48,7 @@ TEST_F(CustomBaudTest, RatesWithoutAConstantAreSetAndReadBack) {
     } cases[] = {{"COM1:7200,n,8,1", 7200}, {"COM2:14400,e,7,2", 14400}};
     ASSERT_TRUE(open_port());
     for (const auto& line : cases) {
-        EXPECT_TRUE(port_->configure(line.text)) << line.text;
+        EXPECT_TRUE(port_->configure(line.text).ok()) << line.text;
         EXPECT_EQ(read_custom_baud(slave_), line.rate) << line.text;
     }
     // The rest of the line is set as for any other rate.
@@ -60,8 +60,8 @@ TEST_F(CustomBaudTest, RatesWithoutAConstantAreSetAndReadBack) {
 
 TEST_F(CustomBaudTest, ListedRateAfterACustomOneTakesBothDirections) {
     ASSERT_TRUE(open_port());
-    ASSERT_TRUE(port_->configure("COM1:14400,n,8,1"));
-    ASSERT_TRUE(port_->configure("COM1:9600,n,8,1"));
+    ASSERT_TRUE(port_->configure("COM1:14400,n,8,1").ok());
+    ASSERT_TRUE(port_->configure("COM1:9600,n,8,1").ok());
 
     termios applied{};
     ASSERT_EQ(tcgetattr(slave_, &applied), 0);
@@ -87,7 +87,7 @@ TEST_F(CustomBaudTest, CloseRestoresTheRateFoundAtOpen) {
         }
         const std::uint32_t before = read_custom_baud(slave_);
         ASSERT_TRUE(open_port());
-        ASSERT_TRUE(port_->configure(line.used));
+        ASSERT_TRUE(port_->configure(line.used).ok());
 
         port_->close();
         EXPECT_EQ(read_custom_baud(slave_), before) << line.before << " then " << line.used;

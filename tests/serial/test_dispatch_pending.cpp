@@ -4,7 +4,9 @@
 #include "serial/dispatch.h"
 #include "serial/port.h"
 #include "serial/timer.h"
+#include "serial/transfer_limit.h"
 #include "tests/support/memory_port.h"
+#include "tests/support/noted_cause.h"
 #include "tests/support/recording_fixture.h"
 
 namespace {
@@ -19,6 +21,7 @@ class DispatchPendingTest : public RecordingFixture {
     }
     void TearDown() override {
         timer_stop();
+        transfer_limit = TransferLimit{};
         port = PortState{};
         set_clock(nullptr);
         RecordingFixture::TearDown();
@@ -92,6 +95,36 @@ TEST_F(DispatchPendingTest, AWaitForTheTimerAloneSleepsThroughArrivingBytes) {
     EXPECT_EQ(timer.timer_expired, 1);
     com_close();
     set_port_backend(nullptr);
+}
+
+// A terminal that keeps a transfer alive stops no wait from ending at the transfer's time limit,
+// which aborts it once, as a user's Abort does, but asks for no end of what follows.
+TEST_F(DispatchPendingTest, TheTimeLimitEndsTheWaitThatItFallsInAndAbortsOnce) {
+    take_failure_cause();
+    transfer_limit.length = 2500;
+    start_transfer_limit();
+    port.polled_empty = true;
+    dispatch_pending();
+    EXPECT_EQ(clock.now() - start, 2500);
+    EXPECT_EQ(progress.abort_request, Er_ABORT);
+    EXPECT_FALSE(progress.pressed);
+    EXPECT_TRUE(transfer_limit.passed);
+    EXPECT_EQ(take_failure_cause(),
+              cause_text({"", "the transfer reached its time limit of 2.5 s",
+                          "give it more time, or see what keeps the terminal so long"}));
+
+    progress.abort_request = 0;
+    dispatch_pending();
+    EXPECT_EQ(progress.abort_request, 0) << "told once";
+    stop_transfer_limit();
+    EXPECT_TRUE(transfer_limit.passed) << "the command asks after the transfer";
+    EXPECT_EQ(transfer_limit_due_in(), -1);
+
+    start_transfer_limit();
+    EXPECT_FALSE(transfer_limit.passed);
+    transfer_limit = TransferLimit{};
+    start_transfer_limit();
+    EXPECT_EQ(transfer_limit_due_in(), -1) << "no bound unless one is set";
 }
 
 }  // namespace

@@ -221,6 +221,23 @@ TEST_F(OpenPortTest, PolledEmptyIsTakenOnce) {
     EXPECT_FALSE(com_take_polled_empty());
 }
 
+// A wait before a transfer reads the byte it looks for and leaves it for the driver.
+TEST_F(OpenPortTest, AByteHandedBackComesAgainBeforeTheRestAndAFlushDropsIt) {
+    peer.deliver({0x41, ENQ, 0x42});
+    ASSERT_EQ(poll_and_read(), 0x41);
+    ASSERT_EQ(poll_and_read(), ENQ);
+    com_put_back(ENQ);
+    EXPECT_EQ(com_pending(), 2);
+    EXPECT_EQ(com_getc(), ENQ);
+    EXPECT_EQ(poll_and_read(), 0x42);
+    EXPECT_FALSE(com_take_polled_empty());
+
+    com_put_back(ENQ);
+    com_flush_rx();
+    EXPECT_EQ(com_pending(), 0);
+    EXPECT_EQ(com_getc(), -1);
+}
+
 TEST_F(OpenPortTest, ClosedPortIsQuiet) {
     com_close();
     const std::uint8_t frame[] = {ENQ};

@@ -59,7 +59,8 @@ class PseudoTerminalTest : public ::testing::Test {
 
     bool open_port(const char* config = "COM1:19200,n,8,1") {
         port_ = make_system_port();
-        return port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE) && port_->configure(config);
+        return port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok() &&
+               port_->configure(config).ok();
     }
 
     void master_write(const Bytes& bytes) {
@@ -184,9 +185,9 @@ TEST_F(PseudoTerminalTest, EveryRateOfTheSettingsIsAccepted) {
         {"COM1:115200,n,8,1", B115200},
     };
     port_ = make_system_port();
-    ASSERT_TRUE(port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE));
+    ASSERT_TRUE(port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok());
     for (const Rate& rate : rates) {
-        EXPECT_TRUE(port_->configure(rate.text)) << rate.text;
+        EXPECT_TRUE(port_->configure(rate.text).ok()) << rate.text;
         const termios applied = slave_settings();
         EXPECT_EQ(cfgetospeed(&applied), rate.speed) << rate.text;
     }
@@ -194,17 +195,26 @@ TEST_F(PseudoTerminalTest, EveryRateOfTheSettingsIsAccepted) {
 
 TEST_F(PseudoTerminalTest, RateOrTextTheDeviceCannotTakeIsRefused) {
     port_ = make_system_port();
-    ASSERT_TRUE(port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE));
+    ASSERT_TRUE(port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok());
     for (const char* text : {"COM1:12345,n,8,1", "COM1:110,n,8,1", "COM1:0,n,8,1", "COM1:19200,n,8",
                              "COM1:19200,x,8,1"}) {
-        EXPECT_FALSE(port_->configure(text)) << text;
+        const PortError error = port_->configure(text);
+        EXPECT_EQ(error.fault, PortFault::refused) << text;
+        EXPECT_EQ(error.cause, std::string("does not take the line settings ") + (text + 5));
     }
 }
 
 TEST_F(PseudoTerminalTest, HeldDeviceIsRefusedUntilReleased) {
     ASSERT_TRUE(open_port());
     auto second = make_system_port();
-    EXPECT_FALSE(second->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE));
+    // Only root passes the exclusive flag; then the lock refuses, and the system names its holder.
+    const PortError refused = second->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
+    EXPECT_EQ(refused.fault, PortFault::busy);
+    EXPECT_NE(refused.cause.find("in use by another program"), std::string::npos);
+    if (geteuid() == 0) {
+        EXPECT_NE(refused.cause.find("pid " + std::to_string(getpid()) + ")"), std::string::npos)
+            << refused.cause;
+    }
 #ifdef TIOCGEXCL
     int exclusive = 0;
     ASSERT_EQ(ioctl(slave_, TIOCGEXCL, &exclusive), 0);
@@ -217,7 +227,7 @@ TEST_F(PseudoTerminalTest, HeldDeviceIsRefusedUntilReleased) {
     ASSERT_EQ(ioctl(slave_, TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 0);
 #endif
-    ASSERT_TRUE(second->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE));
+    ASSERT_TRUE(second->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok());
 
     // Destroying an open port releases it too.
     second.reset();
@@ -246,9 +256,18 @@ TEST_F(PseudoTerminalTest, DriverThatRefusesLowLatencyStillCarriesBytes) {
 TEST_F(PseudoTerminalTest, WhatIsNotAnOpenableTerminalIsRefused) {
     TempDir dir;
     dir.write("plain", "not a terminal");
-    for (const std::string& path : {dir / "missing", dir / "plain"}) {
+    struct Case {
+        std::string path;
+        PortFault fault;
+        const char* cause;
+    };
+    for (const Case& c : {Case{dir / "missing", PortFault::missing, "no such device"},
+                          Case{dir / "plain", PortFault::not_a_port, "not a serial device"},
+                          Case{dir / "", PortFault::not_a_port, "not a serial device"}}) {
         port_ = make_system_port();
-        EXPECT_FALSE(port_->open(path, RX_QUEUE_SIZE, TX_QUEUE_SIZE)) << path;
+        const PortError error = port_->open(c.path, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
+        EXPECT_EQ(error.fault, c.fault) << c.path;
+        EXPECT_EQ(error.cause, c.cause) << c.path;
         EXPECT_EQ(port_->wait_fd(), -1);
     }
 }
@@ -281,14 +300,16 @@ TEST_F(PseudoTerminalTest, FarEndClosingLeavesAQuietPort) {
     // No descriptor to wait on: a hung-up one is readable for ever and would turn every wait
     // into a busy loop.
     EXPECT_EQ(port_->wait_fd(), -1);
+    EXPECT_TRUE(port_->gone());
     std::uint8_t byte;
     EXPECT_EQ(port_->read_byte(byte), 0);
     const std::uint8_t frame[] = {0x05};
     EXPECT_EQ(port_->write(frame, 1), -1);
-    EXPECT_FALSE(port_->configure("COM1:19200,n,8,1"));
+    EXPECT_FALSE(port_->configure("COM1:19200,n,8,1").ok());
     port_->status(&pending);
     EXPECT_EQ(pending, 0);
     port_->close();
+    EXPECT_FALSE(port_->gone());
 }
 
 // The receive driver asks for the count before every byte it reads: while bytes wait in the

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "settings/refused_values.h"
+#include "settings/settings_file.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -87,3 +89,22 @@ TEST_F(SaveCommSettings, AnIgnoredComParamIsReplacedWithTheValuesInUse) {
 }
 
 }  // namespace
+
+using RefusedComParam = SettingsFileTest;
+
+// The settings command tells of a refused value; a good one, or none, is no refusal.
+TEST_F(RefusedComParam, IsRecordedWithItsValueTheRuleAndWhatIsUsedInstead) {
+    write_file("[Settings]\nComParam=com5:9600,n,8,1\nHParity=0\n");
+    load_settings(path);
+    ASSERT_EQ(refused_values.size(), 1u);
+    const RefusedValue& refused = refused_values.front();
+    EXPECT_EQ(refused.section, "Settings");
+    EXPECT_EQ(refused.key, "ComParam");
+    EXPECT_EQ(refused.value, "com5:9600,n,8,1");
+    EXPECT_NE(refused.rule.find("com1 to com4"), std::string::npos) << refused.rule;
+    EXPECT_EQ(refused.instead, "com1:19200,n,8,1 with HParity=1 and Serial=1");
+
+    write_file("[Settings]\nComParam=com2:9600,n,8,1\n");
+    load_settings(path);
+    EXPECT_TRUE(refused_values.empty());
+}

@@ -19,32 +19,7 @@ std::string text_of(std::string_view file, std::string_view section = "S",
     return profile_get_string(profile_parse(file), section, key, "<default>", 19);
 }
 
-TEST(ProfileRead, IntegersTakeTheLeadingDecimalNumber) {
-    struct Case {
-        const char* value;
-        std::int32_t expected;
-    };
-    const Case cases[] = {
-        {"5", 5},
-        {"-12", -12},
-        {"  42\t ", 42},
-        {"12abc", 12},
-        {"007", 7},
-        {"abc", 0},
-        {"", 0},
-        {"-", 0},
-        {"+5", 0},
-        {"- 5", 0},
-        {"2147483647", 2147483647},
-        {"4294967297", 1},  // wraps as the platform's reader does
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(int_of(std::string("[S]\nk=") + c.value + "\n"), c.expected);
-    }
-}
-
-TEST(ProfileRead, TheDefaultOnlyWhenFileSectionOrKeyIsMissing) {
+TEST(ProfileRead, TheDefaultWhenFileSectionOrKeyIsMissing) {
     EXPECT_EQ(int_of(""), missing);
     EXPECT_EQ(int_of("[T]\nk=1\n"), missing);
     EXPECT_EQ(int_of("[S]\nother=1\n"), missing);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -45,6 +46,18 @@ TEST(ReplaceFile, WritesTheNewContentsAndLeavesNothingElse) {
     dir.write("ostrel.ini", old_contents);
     ASSERT_TRUE(replace_file(dir / "ostrel.ini", new_contents));
     EXPECT_EQ(dir.snapshot(), (std::map<std::string, std::string>{{"ostrel.ini", new_contents}}));
+}
+
+TEST(ReplaceFile, LeavesAPipeOrAFolderUnderTheNameAlone) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.ini");
+    EXPECT_FALSE(replace_file(dir / "pipe.ini", new_contents));
+    EXPECT_FALSE(replace_file(dir / "folder.ini", new_contents));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.ini"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.ini"));
+    EXPECT_TRUE(dir.snapshot().empty());
 }
 
 TEST(ReplaceFile, CreatesMissingFolders) {

@@ -9,7 +9,7 @@ namespace {
 using SettingsFile = SettingsFileTest;
 
 TEST_F(SettingsFile, WithoutAFileEverythingIsBuiltInAndTheSaveCreatesIt) {
-    load_settings(path);
+    EXPECT_EQ(load_settings(path), std::nullopt);
     EXPECT_EQ(settings.comm.port_index, 0);
     EXPECT_EQ(settings.comm.baud_rate, 19200u);
     EXPECT_EQ(settings.comm.eight_data_bits, 1);
@@ -26,7 +26,7 @@ TEST_F(SettingsFile, WithoutAFileEverythingIsBuiltInAndTheSaveCreatesIt) {
     EXPECT_EQ(settings.window_placement.height, 200);
     EXPECT_EQ(settings.port_devices, default_port_devices);
 
-    ASSERT_TRUE(save_settings(path, WindowRect{100, 100, 400, 300}));
+    ASSERT_FALSE(save_settings(path, WindowRect{100, 100, 400, 300}));
     EXPECT_EQ(file(),
               "[Settings]\r\n"
               "ComParam=com1:19200,n,8,1\r\n"
@@ -63,12 +63,12 @@ TEST_F(SettingsFile, ASaveKeepsEverythingTheUserWroteInPlace) {
         "Port=LPT1\n"
         "[Windows]\n"
         "AppPosX=10");
-    load_settings(path);
+    EXPECT_EQ(load_settings(path), std::nullopt);
     ASSERT_EQ(settings.comm.baud_rate, 38400u);
     ASSERT_EQ(settings.verbose, 2);
     settings.comm.parity = 2;
 
-    ASSERT_TRUE(save_settings(path, WindowRect{10, 20, 330, 260}));
+    ASSERT_FALSE(save_settings(path, WindowRect{10, 20, 330, 260}));
     EXPECT_EQ(file(),
               "; written by hand\n"
               "[settings]\n"

@@ -1,7 +1,6 @@
 #include "settings/settings_location.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +42,8 @@ class ScopedEnvironment {
     std::optional<std::string> saved_;
 };
 
-enum class Executables { folder_missing, read_only, read_only_with_file, writable };
+// system: the executables are in /usr/bin, as a package installs them.
+enum class Executables { folder_missing, read_only_with_file, writable, system };
 
 struct LocationCase {
     const char* name;
@@ -61,11 +61,13 @@ std::ostream& operator<<(std::ostream& out, const LocationCase& c) {
 const LocationCase location_cases[] = {
     {"the variable names the file", "/srv/ostrel.ini", nullptr, Executables::writable,
      "/srv/ostrel.ini"},
-    {"an empty variable counts as unset", "", "<tmp>", Executables::writable, "bin/ostrel.ini"},
+    {"an empty variable counts as unset", "", "<tmp>", Executables::writable, "ostrel/ostrel.ini"},
     {"a file beside the executables", nullptr, "<tmp>", Executables::read_only_with_file,
      "bin/ostrel.ini"},
-    {"a writable folder of executables", nullptr, "<tmp>", Executables::writable, "bin/ostrel.ini"},
-    {"a read-only folder of executables", nullptr, "<tmp>", Executables::read_only,
+    // As when root runs a program installed in /usr/bin.
+    {"a writable folder of executables without the file", nullptr, "<tmp>", Executables::writable,
+     "ostrel/ostrel.ini"},
+    {"the system's folder, writable or not", nullptr, "<tmp>", Executables::system,
      "ostrel/ostrel.ini"},
     {"the configuration folder", nullptr, "<tmp>", Executables::folder_missing,
      "ostrel/ostrel.ini"},
@@ -81,9 +83,6 @@ class SettingsLocation : public ::testing::TestWithParam<LocationCase> {};
 
 TEST_P(SettingsLocation, FindsTheFile) {
     const LocationCase& c = GetParam();
-    if (c.executables == Executables::read_only && geteuid() == 0) {
-        GTEST_SKIP() << "every folder is writable for the super-user";
-    }
     TempDir dir;
     std::string xdg = c.xdg_config_home == nullptr ? "" : c.xdg_config_home;
     if (xdg == "<tmp>") {
@@ -93,6 +92,10 @@ TEST_P(SettingsLocation, FindsTheFile) {
     ScopedEnvironment config("XDG_CONFIG_HOME",
                              c.xdg_config_home == nullptr ? nullptr : xdg.c_str());
     ScopedEnvironment home("HOME", (dir / "home").c_str());
+    if (c.executables == Executables::system) {
+        EXPECT_EQ(default_settings_path("/usr/bin"), dir / c.expected);
+        return;
+    }
     const fs::path bin = dir.path() / "bin";
     if (c.executables != Executables::folder_missing) {
         fs::create_directory(bin);
@@ -100,8 +103,7 @@ TEST_P(SettingsLocation, FindsTheFile) {
     if (c.executables == Executables::read_only_with_file) {
         dir.write("bin/ostrel.ini", "");
     }
-    if (c.executables == Executables::read_only ||
-        c.executables == Executables::read_only_with_file) {
+    if (c.executables == Executables::read_only_with_file) {
         fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
     }
 

@@ -21,21 +21,22 @@ Millis MemoryPort::next_arrival() const {
     return scheduled_.empty() ? -1 : scheduled_.front().at;
 }
 
-bool MemoryPort::open(const std::string& device, std::uint16_t, std::uint16_t) {
+PortError MemoryPort::open(const std::string& device, std::uint16_t, std::uint16_t) {
     if (open_fails) {
-        return false;
+        return port_busy("pid 42");
     }
     opened_device = device;
     is_open = true;
-    return true;
+    went_away = false;
+    return {};
 }
 
-bool MemoryPort::configure(std::string_view config_text) {
+PortError MemoryPort::configure(std::string_view config_text) {
     if (configure_fails) {
-        return false;
+        return settings_refused(config_text, "");
     }
     configurations.emplace_back(config_text);
-    return true;
+    return {};
 }
 
 void MemoryPort::flush_tx() {

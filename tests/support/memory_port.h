@@ -32,15 +32,17 @@ class MemoryPort : public PortBackend {
     std::vector<Millis> write_times;          // the virtual time of each write
     std::vector<std::string> configurations;  // every configuration text applied
     std::string opened_device;
-    bool open_fails = false;
+    bool open_fails = false;  // as a device that another program holds (pid 42)
     bool configure_fails = false;
+    bool went_away = false;  // the device vanished: gone() from now until the next open
     int flush_tx_count = 0;
     int flush_rx_count = 0;
     bool is_open = false;
 
     // --- PortBackend ---
-    bool open(const std::string& device, std::uint16_t rx_queue, std::uint16_t tx_queue) override;
-    bool configure(std::string_view config_text) override;
+    PortError open(const std::string& device, std::uint16_t rx_queue,
+                   std::uint16_t tx_queue) override;
+    PortError configure(std::string_view config_text) override;
     void flush_tx() override;
     void flush_rx() override;
     int write(const std::uint8_t* bytes, std::uint16_t length) override;
@@ -51,6 +53,7 @@ class MemoryPort : public PortBackend {
     // arrival.
     static constexpr int WAIT_FD = 1 << 30;
     int wait_fd() const override { return WAIT_FD; }
+    bool gone() const override { return is_open && went_away; }
 
   private:
     struct Arrival {

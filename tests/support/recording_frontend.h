@@ -18,6 +18,7 @@ class RecordingFrontend : public Frontend {
     RecordingFrontend(VirtualClock& clock, MemoryPort* port) : clock_(clock), port_(port) {}
 
     std::vector<std::string> log;
+    std::vector<std::string> causes;  // the cause lines of the reports, "WHAT: CAUSE; HINT"
     std::vector<std::string> progress_texts;
     std::vector<std::string> erased_progress_texts;  // the previous text of every progress call
     std::vector<std::string> titles;
@@ -33,6 +34,7 @@ class RecordingFrontend : public Frontend {
     // The virtual clock counts whole milliseconds: what is below one passes no time.
     void sleep_through(std::int64_t micros) override { pump(micros / 1000, -1); }
     void log_line(std::string_view text) override { log.emplace_back(text); }
+    void cause_line(std::string_view text) override { causes.emplace_back(text); }
     void progress(std::string_view previous, std::string_view text) override {
         erased_progress_texts.emplace_back(previous);
         progress_texts.emplace_back(text);

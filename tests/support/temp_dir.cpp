@@ -1,5 +1,11 @@
 #include "temp_dir.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -51,6 +57,21 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 std::string TempDir::read(const std::string& name) const {
     std::ifstream in(path_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string TempDir::endless_device([[maybe_unused]] const std::string& name) const {
+#ifdef _WIN32
+    return "NUL";
+#else
+    const std::string path = (path_ / name).string();
+    constexpr unsigned ZERO_MAJOR = 1;
+    constexpr unsigned ZERO_MINOR = 5;
+    if (::geteuid() == 0 &&
+        ::mknod(path.c_str(), S_IFCHR | 0666, makedev(ZERO_MAJOR, ZERO_MINOR)) == 0) {
+        return path;
+    }
+    return "/dev/zero";
+#endif
 }
 
 std::map<std::string, std::string> TempDir::snapshot() const {

@@ -6,7 +6,7 @@
 
 // A fresh directory per test, removed with everything in it afterwards.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,9 +18,12 @@ public:
 
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
+    // A device that gives zero bytes without end under the name inside, where this user may make
+    // one (root); else /dev/zero itself, which such a user cannot replace either.
+    std::string endless_device(const std::string& name) const;
     // Every regular file inside (names relative to the directory) with its contents.
     std::map<std::string, std::string> snapshot() const;
 
-private:
+  private:
     std::filesystem::path path_;
 };

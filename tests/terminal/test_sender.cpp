@@ -41,7 +41,7 @@ const Bytes spoiled_text1 = bytes(
 class SenderTest : public ::testing::Test {
   protected:
     void start(SendFaults faults = {}, int baud = 0) {
-        sender_configure({{}, ANSWER_MS, baud, faults}, data_file);
+        sender_configure({{}, ANSWER_MS, baud, faults}, {data_file});
         sender_start(now);
     }
 

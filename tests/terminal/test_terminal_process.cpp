@@ -1,12 +1,16 @@
 // ostrel-terminal as a real process on a pseudo-terminal, with a few lines of PC in the test.
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,8 @@ class RunningTerminal {
         return line;
     }
 
+    void signal(int number) { kill(pid_, number); }
+
     // The exit status and everything printed after the first line.
     int wait(std::string& rest) {
         rest = read_until_end(output_);
@@ -128,6 +134,85 @@ TEST(TerminalProcess, receivesAFileOverAPseudoTerminal) {
     EXPECT_NE(printed.find("heading ITEMS.DAT records=1 fields=4,249\n"), std::string::npos)
         << printed;
     EXPECT_NE(printed.find("stored ITEMS.DAT 1 records\n"), std::string::npos) << printed;
+}
+
+// A device as the terminal finds it: the test holds the master side, as the PC would.
+class DeviceLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        // Settings of the device's own, unlike the terminal's; raw, so that nothing echoes.
+        termios own{};
+        ASSERT_EQ(tcgetattr(slave, &own), 0);
+        cfmakeraw(&own);
+        cfsetspeed(&own, B9600);
+        own.c_cc[VMIN] = 5;
+        own.c_cc[VTIME] = 3;
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &own), 0);
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+    }
+
+    // ENQ until the terminal, which clears the line when it opens it, answers.
+    bool answers_enq() const {
+        for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+            pollfd wait{master, POLLIN, 0};
+            if (write(master, enq.data(), enq.size()) == 1 && poll(&wait, 1, ATTEMPT_MS) == 1) {
+                return next_byte() == ack.front();
+            }
+        }
+        return false;
+    }
+
+    // Whether an EOT comes, after what else the terminal still had to say.
+    bool eot_comes() const {
+        for (int answer = next_byte(); answer >= 0; answer = next_byte()) {
+            if (answer == eot.front()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int next_byte() const {
+        std::uint8_t byte = 0;
+        return readable(master) && read(master, &byte, 1) == 1 ? byte : -1;
+    }
+    void TearDown() override {
+        close(master);
+        close(slave);
+    }
+
+    bool set_back() const {
+        termios now{};
+        return tcgetattr(slave, &now) == 0 && now.c_iflag == before.c_iflag &&
+               now.c_oflag == before.c_oflag && now.c_cflag == before.c_cflag &&
+               now.c_lflag == before.c_lflag && cfgetospeed(&now) == cfgetospeed(&before) &&
+               std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) == 0;
+    }
+
+    static constexpr int ATTEMPTS = 50;
+    static constexpr int ATTEMPT_MS = 100;
+    int master = -1;
+    int slave = -1;
+    char name[64] = {};
+    termios before{};
+};
+
+// A service manager's stop: the transfer under way ends with EOT, and the device is left with
+// the settings it had.
+TEST_F(DeviceLine, AStopEndsTheTransferWithEotAndSetsTheDeviceBack) {
+    for (const int number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(number);
+        TempDir dir;
+        RunningTerminal terminal({"--device", name, "receive", "--dir", dir / ""});
+        ASSERT_TRUE(answers_enq());
+        terminal.signal(number);
+        EXPECT_TRUE(eot_comes());
+        std::string printed;
+        EXPECT_EQ(terminal.wait(printed), 1);
+        EXPECT_NE(printed.find("stopped by a signal: EOT"), std::string::npos) << printed;
+        EXPECT_TRUE(set_back());
+    }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "files/dos_file.h"
 #include "files/os_files.h"
+#include "files/received_file.h"
+#include "files/temporary_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -49,6 +53,35 @@ TEST(WindowsFiles, RenameReplacesAnOlderFileAndTellsWhyItFailed) {
     errno = 0;
     EXPECT_FALSE(rename_file(dir / "MISSING.PART", dir / "DATA.TXT"));
     EXPECT_EQ(file_error_from_errno(errno), FileError::not_found);
+}
+
+// An open file cannot be removed by another: that is what keeps a live receive's temporary file
+// from the clean-up of the stale ones.
+TEST(WindowsFiles, TheCleanUpRemovesStaleTemporaryFilesButNotOpenOnes) {
+    TempDir dir;
+    dir.write("DATA.TXT", "older\r\n");
+    const std::string stale = temporary_name_for(dir / "DATA.TXT");
+    DosFile left;
+    ASSERT_TRUE(left.create_new(stale, true));
+    ASSERT_TRUE(left.close());
+    ReceivedFile live;
+    ASSERT_EQ(live.prepare(dir / "DATA.TXT", false), FileError::none);
+    ASSERT_EQ(live.write("new\n", 4), 4u);
+
+    remove_stale_temporaries(dir / "");
+
+    EXPECT_EQ(dir.snapshot().size(), 2u);  // the older file and the live temporary one
+    ASSERT_TRUE(live.finish());
+    ASSERT_TRUE(live.put_in_place());
+    EXPECT_EQ(dir.snapshot(), (std::map<std::string, std::string>{{"DATA.TXT", "new\r\n"}}));
+}
+
+TEST(WindowsFiles, AFolderAtTheNameIsRefused) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "DATA.TXT");
+    ReceivedFile file;
+    EXPECT_EQ(file.prepare(dir / "DATA.TXT", false), FileError::other);
+    EXPECT_TRUE(dir.snapshot().empty());
 }
 
 TEST(WindowsFiles, FreeSpaceOfTheFolderAndOfAMissingOne) {

@@ -3,12 +3,15 @@
 // read and pressed through their controls, and closed in the ways a user closes it.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -28,6 +31,7 @@ constexpr int READ_ONLY_BOX = 0x410;
 constexpr int FILE_NAME = 0x47c;
 
 constexpr const char* INI_NAME = "OSTREL.INI";
+constexpr WPARAM SEND_COMMAND = 102;  // File > Send
 
 // Polls until find() gives something, or the patience runs out (then the empty value).
 template <typename Find>
@@ -316,11 +320,9 @@ TEST_F(GuiProgram, EachMenuCommandOpensItsDialog) {
         const char* caption;
     };
     const Command commands[] = {
-        {'F', 'S', "Send File"},
-        {'F', 'R', "Receive File"},
-        {'O', 'S', "Settings for Communications"},
-        {'O', 'P', "Serial Ports"},
-        {'H', 'A', "About Ostrel"},
+        {'F', 'S', "Send File"},    {'F', 'R', "Receive File"},
+        {'F', 'V', "View File"},    {'O', 'S', "Settings for Communications"},
+        {'O', 'P', "Serial Ports"}, {'H', 'A', "About Ostrel"},
     };
     start("");
     for (const Command& command : commands) {
@@ -360,6 +362,40 @@ TEST_F(GuiProgram, FileDialogsOfferTheCommandLineFileAndThePlaceholder) {
     ASSERT_TRUE(closes(save));
 }
 
+// The filter chosen in the Send dialog is the one that both file dialogs show next.
+TEST_F(GuiProgram, TheFilterChosenLastIsTheOneBothDialogsShowNext) {
+    dir.write("PROG.PD3", "10 REM\r\n");
+    start("[Ports]\r\nCOM1=OSTREL-NO-SUCH-PORT\r\n");
+
+    menu(main, 'F', 'S');
+    const HWND open = dialog("Send File");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(SendDlgItemMessageA(open, FILE_TYPES, CB_GETCURSEL, 0, 0), 0);
+    // The list's choice, with the notifications that a click on it gives.
+    const HWND types = GetDlgItem(open, FILE_TYPES);
+    SendMessageA(types, CB_SETCURSEL, 1, 0);
+    for (const WORD notification : {CBN_SELCHANGE, CBN_SELENDOK}) {
+        SendMessageA(open, WM_COMMAND, MAKEWPARAM(FILE_TYPES, notification),
+                     reinterpret_cast<LPARAM>(types));
+    }
+    SetDlgItemTextA(open, FILE_NAME, (dir / "PROG.PD3").c_str());
+    click(open, IDOK);
+    ASSERT_TRUE(closes(open));
+    ASSERT_TRUE(usable());
+
+    for (const auto& [item, caption] : {std::pair{'S', "Send File"}, {'R', "Receive File"}}) {
+        SCOPED_TRACE(caption);
+        menu(main, 'F', item);
+        const HWND shown = dialog(caption);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(SendDlgItemMessageA(shown, FILE_TYPES, CB_GETCURSEL, 0, 0), 1);
+        type(shown, {{VK_ESCAPE}});
+        ASSERT_TRUE(closes(shown));
+    }
+    menu(main, 'F', 'X');
+    EXPECT_EQ(exit_code(), 0);
+}
+
 // A data file without its field file: the Field Length dialog takes the lengths, and the port,
 // which is not there, ends the command. The window is the user's again and names the file.
 TEST_F(GuiProgram, SendAsksForTheFieldLengthsAndGivesTheWindowBack) {
@@ -395,6 +431,84 @@ TEST_F(GuiProgram, ReceiveTakesThePlaceholderAndGivesTheWindowBack) {
 
     ASSERT_TRUE(usable());
     EXPECT_EQ(window_text(main), "Ostrel");
+    menu(main, 'F', 'X');
+    EXPECT_EQ(exit_code(), 0);
+}
+
+// The text of a list view's cell in another process: the list writes it into memory of that
+// process, which is lent for the question.
+std::string list_cell(HWND list, int row, int column) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(list, &owner);
+    const HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, owner);
+    if (process == nullptr) {
+        return "(no access)";
+    }
+    constexpr int TEXT_SIZE = 256;
+    auto* lent = static_cast<char*>(
+        VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + TEXT_SIZE, MEM_COMMIT, PAGE_READWRITE));
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = lent + sizeof(LVITEMA);
+    item.cchTextMax = TEXT_SIZE;
+    WriteProcessMemory(process, lent, &item, sizeof item, nullptr);
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(lent));
+    char text[TEXT_SIZE] = {};
+    ReadProcessMemory(process, lent + sizeof(LVITEMA), text, TEXT_SIZE - 1, nullptr);
+    VirtualFreeEx(process, lent, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return text;
+}
+
+// File > View: the records in a list, the record's number first and then a column per field as
+// wide as the field is long; its Export button writes the CSV file that the Save dialog names.
+TEST_F(GuiProgram, ViewShowsTheRecordsAndExportsThem) {
+    dir.write("STOCK.DAT",
+              "100234Bolts M6 x 20       00250\r\n"
+              "100235Nuts M6             01200\r\n"
+              "100317Washers, 6.4 mm     00875\r\n");
+    dir.write("STOCK.FLD", "file STOCK.DAT\r\nfields 6 20 5\r\n");
+    start("");
+
+    menu(main, 'F', 'V');
+    const HWND open = dialog("View File");
+    ASSERT_NE(open, nullptr);
+    SetDlgItemTextA(open, FILE_NAME, (dir / "STOCK.DAT").c_str());
+    type(open, {{VK_RETURN}});
+    const HWND table = dialog("STOCK.DAT");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(GetWindow(table, GW_OWNER), main);
+    const HWND list = FindWindowExA(table, nullptr, WC_LISTVIEWA, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    const auto header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 4);
+    auto width = [list](int column) {
+        return static_cast<long>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+    };
+    EXPECT_GT(width(3), 0);
+    EXPECT_EQ(width(2) - width(1), 14 * (width(1) - width(3)));
+    EXPECT_EQ(list_cell(list, 2, 0), "3");
+    EXPECT_EQ(list_cell(list, 2, 2), "Washers, 6.4 mm");
+
+    // Posted: the button's command runs the Save dialog, and a sent click would wait for it.
+    PostMessageA(table, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(table, 101)));
+    const HWND save = dialog("Export File");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(GetWindow(save, GW_OWNER), table);
+    EXPECT_EQ(item_text(save, FILE_NAME), "STOCK.CSV");
+    SetDlgItemTextA(save, FILE_NAME, (dir / "OUT.CSV").c_str());
+    type(save, {{VK_RETURN}});
+    ASSERT_TRUE(closes(save));
+    type(table, {{VK_ESCAPE}});
+    ASSERT_TRUE(closes(table));
+    ASSERT_TRUE(usable());
+
+    EXPECT_EQ(dir.read("OUT.CSV"),
+              "Field1,Field2,Field3\r\n100234,Bolts M6 x 20,00250\r\n100235,Nuts M6,01200\r\n"
+              "100317,\"Washers, 6.4 mm\",00875\r\n");
     menu(main, 'F', 'X');
     EXPECT_EQ(exit_code(), 0);
 }
@@ -437,5 +551,83 @@ INSTANTIATE_TEST_SUITE_P(Gui, SettingsDialog,
                                            SettingsEnd{"Cancel", IDCANCEL,
                                                        "ComParam=com2:9600,e,7,2"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Run by test_under_wine, which starts a window manager on the display and names a line that
+// never answers: the program's windows are framed and minimized by the window manager, as on a
+// desktop, and a transfer waits on the line until it is aborted.
+class UnderAWindowManager : public GuiProgram {
+  protected:
+    static void SetUpTestSuite() {
+        if (under_wine()) {
+            set_wine_frames(false);
+        }
+    }
+    static void TearDownTestSuite() {}
+
+    void SetUp() override {
+        const char* manager = std::getenv("OSTREL_WINDOW_MANAGER");
+        const char* port = std::getenv("OSTREL_SILENT_PORT");
+        if (manager == nullptr || port == nullptr) {
+            GTEST_SKIP() << "run by test_under_wine, which starts a window manager "
+                            "(OSTREL_WINDOW_MANAGER) and a line that never answers "
+                            "(OSTREL_SILENT_PORT)";
+        }
+        silent_port = port;
+        GuiProgram::SetUp();
+    }
+
+    bool saved(const std::string& line) const {
+        return dir.read(INI_NAME).find(line) != std::string::npos;
+    }
+
+    std::string silent_port;
+};
+
+// A minimized window is only an icon, far off the screen: the place saved is the one it is
+// restored to, so that the next start shows the window.
+TEST_F(UnderAWindowManager, AMinimizedWindowSavesWhereItIsRestoredTo) {
+    start("[Windows]\r\nAppPosX=120\r\nAppPosY=110\r\nAppSizeX=340\r\nAppSizeY=230\r\n");
+    RECT normal{};
+    GetWindowRect(main, &normal);
+
+    PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(wait_for([this] { return IsIconic(main) != FALSE; }));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+
+    EXPECT_EQ(exit_code(), 0);
+    for (const std::string& line :
+         {"AppPosX=" + std::to_string(normal.left), "AppPosY=" + std::to_string(normal.top),
+          "AppSizeX=" + std::to_string(normal.right - normal.left),
+          "AppSizeY=" + std::to_string(normal.bottom - normal.top)}) {
+        EXPECT_TRUE(saved(line)) << line << " in\n" << dir.read(INI_NAME);
+    }
+}
+
+// A close that reaches the window during a transfer (from the task bar, or from another
+// program) is refused: nothing is saved and the window stays, as in the Qt build. The Abort
+// posted after it ends the transfer; then the window closes as ever.
+TEST_F(UnderAWindowManager, ACloseDuringATransferIsRefused) {
+    dir.write("PROG.PD3", "10 REM\r\n");
+    start("[Ports]\r\nCOM1=" + silent_port + "\r\n", "\"" + (dir / "PROG.PD3") + "\"");
+    // The command as the menu gives it, without the keyboard, which the window manager's focus
+    // rules may hand to another window.
+    PostMessageA(main, WM_COMMAND, SEND_COMMAND, 0);
+    const HWND open = dialog("Send File");
+    ASSERT_NE(open, nullptr);
+    click(open, IDOK);
+    const HWND transmitting = dialog("Transmitting");
+    ASSERT_NE(transmitting, nullptr);
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    PostMessageA(transmitting, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(closes(transmitting));
+    ASSERT_TRUE(usable());
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_FALSE(saved("AppPosX=")) << dir.read(INI_NAME);
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(exit_code(), 0);
+    EXPECT_TRUE(saved("AppPosX="));
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 // scripts/test_windows.sh runs it with OSTREL_WINDOWS_BIN (the folder of ostrel.exe) and a
 // WINEPREFIX of its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/integration/process.h"
+#include "tests/network/terminal_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +24,8 @@ namespace {
 // A COM number that no real port of the prefix takes.
 constexpr const char* COM_PORT = "COM7";
 constexpr const char* COM_LINK = "com7";
+
+constexpr const char* WINDOW_MANAGER = "/usr/bin/openbox";
 
 const char* const STOCK =
     "100234Bolts M6 x 20       00250\r\n"
@@ -35,6 +39,13 @@ std::string environment(const char* name) {
 // A Linux path as the Windows program names it: Wine's drive Z: is the root.
 std::string windows_path(const std::string& path) {
     return "Z:" + path;
+}
+
+// The same with the system's own separators, as a program there is given it.
+std::string windows_native(const std::string& path) {
+    std::string native = windows_path(path);
+    std::replace(native.begin(), native.end(), '/', '\\');
+    return native;
 }
 
 std::string without_carriage_returns(std::string text) {
@@ -59,31 +70,44 @@ class WineSession : public ::testing::Test {
         std::vector<std::string> argv = {program_path("ostrel-terminal"), "--pty"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         terminal = std::make_unique<Background>(argv);
-        const std::string device = terminal->read_line();
-        ASSERT_FALSE(device.empty()) << "the terminal printed no device";
+        terminal_device = terminal->read_line();
+        ASSERT_FALSE(terminal_device.empty()) << "the terminal printed no device";
         const fs::path link = fs::path(prefix) / "dosdevices" / COM_LINK;
         std::error_code ignored;
         fs::remove(link, ignored);
-        fs::create_symlink(device, link);
+        fs::create_symlink(terminal_device, link);
     }
 
-    // Runs `wine ostrel.exe <arguments> --port COM7 --settings <fresh file>`; the output with
+    // Runs `wine ostrel.exe <arguments> --port <port> --settings <fresh file>`; the output with
     // the console's CR LF as LF.
-    Finished run_ostrel(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {"/usr/bin/env", "wine",
-                                         (fs::path(windows_bin) / "ostrel.exe").string()};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        argv.insert(argv.end(),
-                    {"--port", COM_PORT, "--settings", windows_path(dir / "OSTREL.INI")});
-        Finished finished = run_program(argv);
+    Finished run_ostrel(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--port", port});
+        return run_windows_program("ostrel.exe", arguments);
+    }
+
+    // `wine <program> <arguments> --settings <fresh file>`, the output with LF for CR LF.
+    Finished run_windows_program(const char* program, const std::vector<std::string>& arguments) {
+        Finished finished = run_windows(program, arguments);
         finished.out = without_carriage_returns(finished.out);
+        finished.err = without_carriage_returns(finished.err);
         return finished;
+    }
+
+    // The same, its output as the program wrote it.
+    Finished run_windows(const char* program, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"/usr/bin/env", "wine",
+                                         (fs::path(windows_bin) / program).string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        argv.insert(argv.end(), {"--settings", windows_path(dir / "OSTREL.INI")});
+        return run_program(argv);
     }
 
     std::string windows_bin;
     std::string prefix;
     TempDir dir;
     std::unique_ptr<Background> terminal;
+    std::string terminal_device;
+    std::string port = COM_PORT;
 };
 
 TEST_F(WineSession, SendsADataFileWithItsFieldFile) {
@@ -128,6 +152,81 @@ TEST_F(WineSession, ReceivesADataFileUnderItsOwnNameWithItsDescription) {
     EXPECT_NE(description.find("fields\t6 20 5\r\n"), std::string::npos) << description;
 }
 
+// A received file exported and imported again is the same file: the CSV keeps its CR LF on
+// standard output, and the code page goes both ways through the system's tables.
+TEST_F(WineSession, ExportedAndImportedIsTheReceivedFile) {
+    const std::string items =
+        "100234M\x81ller, 6 mm        00250\r\n"
+        "100235Nuts \"hex\" M6       01200\r\n";
+    dir.write("terminal/ITEMS.DAT", items);
+    start_terminal({"send", dir / "terminal/ITEMS.DAT", "--fields", "6,20,5"});
+    ASSERT_EQ(run_ostrel({"receive", windows_path(dir / "pc")}).status, 0);
+
+    const Finished exported = run_windows(
+        "ostrel.exe", {"export", windows_path(dir / "pc/ITEMS.DAT"), "--encoding", "CP437"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out,
+              "Field1,Field2,Field3\r\n100234,\"M\xc3\xbcller, 6 mm\",00250\r\n"
+              "100235,\"Nuts \"\"hex\"\" M6\",01200\r\n");
+    dir.write("ITEMS.CSV", exported.out);
+    fs::create_directory(dir / "back");
+    const Finished imported =
+        run_windows("ostrel.exe", {"import", windows_path(dir / "ITEMS.CSV"), "-o",
+                                   windows_path(dir / "back/ITEMS.DAT"), "--fields", "6,20,5",
+                                   "--encoding", "CP437"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(dir.read("back/ITEMS.DAT"), items);
+    EXPECT_NE(dir.read("back/ITEMS.FLD").find("records\t2\r\nfields\t6 20 5\r\n"),
+              std::string::npos);
+}
+
+// The system's words for the failure, in the same form as on Linux.
+TEST_F(WineSession, PortThatDoesNotExistIsNamedWithWhatToDo) {
+    dir.write("STOCK.DAT", STOCK);
+
+    const Finished sent = run_windows_program(
+        "ostrel.exe",
+        {"send", windows_path(dir / "STOCK.DAT"), "--fields", "6,20,5", "--port", "COM9"});
+
+    EXPECT_EQ(sent.status, 75);
+    EXPECT_EQ(sent.out, "75 : Designated Port not available.\n");
+    EXPECT_EQ(sent.err, "ostrel: COM9: no such port; see ostrel ports\n");
+}
+
+// The COM ports are those that the system lists; the settings' port is one of them.
+TEST_F(WineSession, PortsListsTheComPortsOfTheSystem) {
+    const std::string key = "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM";
+    const std::string value = "\\Device\\Serial7";
+    ASSERT_EQ(run_program({"/usr/bin/env", "wine", "reg", "add", key, "/v", value, "/t", "REG_SZ",
+                           "/d", COM_PORT, "/f"})
+                  .status,
+              0);
+    dir.write("OSTREL.INI", "[Ports]\r\nCOM1=COM7\r\n");
+
+    const Finished listed = run_windows_program("ostrel.exe", {"ports"});
+    run_program({"/usr/bin/env", "wine", "reg", "delete", key, "/v", value, "/f"});
+
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\n  COM7  Serial7\n"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\n  COM1 = COM7  <- the port the settings use\n"), std::string::npos)
+        << listed.out;
+}
+
+// The system's profile functions take a name without a folder for one in the Windows folder: the
+// name given is the file of the current folder, as everywhere else.
+TEST_F(WineSession, ARelativeSettingsFileIsTheOneOfTheCurrentFolder) {
+    dir.write("pc/OSTREL.INI", "[Settings]\r\nComParam=com2:9600,e,7,2\r\n");
+
+    const Finished shown = run_program({"/usr/bin/env", "-C", dir / "pc", "wine",
+                                        (fs::path(windows_bin) / "ostrel.exe").string(), "settings",
+                                        "--settings", "OSTREL.INI"});
+
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(without_carriage_returns(shown.out).find("ComParam=com2:9600,e,7,2\n"),
+              std::string::npos)
+        << shown.out;
+}
+
 // On Windows a file named CON is the console: the heading's name is refused, nothing written.
 TEST_F(WineSession, ReceiveRefusesAHeadingThatNamesADevice) {
     dir.write("terminal/CON.DAT", STOCK);
@@ -138,6 +237,130 @@ TEST_F(WineSession, ReceiveRefusesAHeadingThatNamesADevice) {
     EXPECT_EQ(received.status, 70) << received.err;
     EXPECT_EQ(received.out, "70 : Illegal heading text format.\n");
     EXPECT_TRUE(fs::is_empty(dir / "pc"));
+}
+
+// A service's loop: file after file, the older pair kept under numbered backups, a line in the log
+// for each, and a program started after each with the file's path quoted as one argument.
+TEST_F(WineSession, ReceivesFileAfterFileWithBackupsTheLogAndAProgramAfterEach) {
+    const std::string other = "200001Screws M4 x 10      00100\r\n";
+    fs::create_directories(dir / "terminal/a");
+    fs::create_directories(dir / "terminal/b");
+    dir.write("terminal/a/STOCK.DAT", STOCK);
+    dir.write("terminal/b/STOCK.DAT", other);
+    fs::create_directory(dir / "pc with blanks");
+    start_terminal(
+        {"send", dir / "terminal/a/STOCK.DAT", dir / "terminal/b/STOCK.DAT", "--fields", "6,20,5"});
+    ASSERT_EQ(::setenv("OSTREL_TEST_RECORD", windows_path(dir / "runs").c_str(), 1), 0);
+
+    const Finished loop =
+        run_ostrel({"receive", "--loop", windows_path(dir / "pc with blanks"), "--backup=numbered",
+                    "--log", windows_path(dir / "transfers.log"), "--run",
+                    windows_path((fs::path(windows_bin) / "run_recorder.exe").string())});
+    ::unsetenv("OSTREL_TEST_RECORD");
+
+    EXPECT_EQ(loop.status, 75) << loop.err;
+    EXPECT_EQ(loop.out,
+              "Communication Normal End.\nCommunication Normal End.\n"
+              "75 : Designated Port not available.\n");
+    EXPECT_EQ(dir.read("pc with blanks/STOCK.DAT"), other);
+    EXPECT_EQ(dir.read("pc with blanks/STOCK.DAT.~1~"), STOCK);
+    EXPECT_NE(dir.read("pc with blanks/STOCK.FLD.~1~").find("records\t2\r\n"), std::string::npos);
+    const std::string runs = dir.read("runs");
+    const std::string stored = windows_native(dir / "pc with blanks/STOCK.DAT");
+    const std::string described = windows_native(dir / "pc with blanks/STOCK.FLD");
+    EXPECT_EQ(runs, "1|" + stored + "|" + stored + "|" + described + "|COM7|2\n" + "1|" + stored +
+                        "|" + stored + "|" + described + "|COM7|1\n");
+    EXPECT_NE(loop.err.find("exit status 3"), std::string::npos) << loop.err;
+    const std::string log = dir.read("transfers.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    EXPECT_NE(log.find("\"command\":\"receive\",\"port\":\"COM7\""), std::string::npos) << log;
+}
+
+// The same program over Winsock: ser2net on 127.0.0.1 serves the terminal's pseudo-terminal, and
+// ostrel.exe reaches it by URL, both ways, with 0xFF bytes that Telnet escapes.
+class WineThroughTerminalServer : public WineSession,
+                                  public ::testing::WithParamInterface<Accepter> {};
+
+// Binary records with 0xFF, Telnet's escape, where a text may hold it.
+const char* const BINARY_STOCK =
+    "1002\xff\xff"
+    "Bolts M6 x 20   \xff   00250\r\n"
+    "100235Nuts M6             01\xff"
+    "00\r\n";
+
+TEST_P(WineThroughTerminalServer, SendsExactBytes) {
+    dir.write("pc/STOCK.DAT", BINARY_STOCK);
+    start_terminal({"receive", "--dir", dir / "terminal"});
+    const TerminalServer server(dir, GetParam(), terminal_device);
+    port = server.url();
+
+    const Finished sent =
+        run_ostrel({"send", windows_path(dir / "pc/STOCK.DAT"), "--fields", "6,20,5", "--binary"});
+
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(sent.out, "Communication Normal End.\n");
+    EXPECT_EQ(terminal->wait().status, 0);
+    EXPECT_EQ(dir.read("terminal/STOCK.DAT"), BINARY_STOCK);
+}
+
+TEST_P(WineThroughTerminalServer, ReceivesExactBytes) {
+    dir.write("terminal/STOCK.DAT", BINARY_STOCK);
+    start_terminal({"send", dir / "terminal/STOCK.DAT", "--fields", "6,20,5", "--binary"});
+    const TerminalServer server(dir, GetParam(), terminal_device);
+    port = server.url();
+
+    const Finished received = run_ostrel({"receive", windows_path(dir / "pc"), "--binary"});
+
+    EXPECT_EQ(received.status, 0) << received.err;
+    EXPECT_EQ(received.out, "Communication Normal End.\n");
+    EXPECT_EQ(dir.read("pc/STOCK.DAT"), BINARY_STOCK);
+}
+
+TEST_P(WineThroughTerminalServer, RefusedConnectionGivesResult75WithItsCause) {
+    dir.write("pc/STOCK.DAT", STOCK);
+    port = (GetParam() == Accepter::raw ? "socket://127.0.0.1:" : "rfc2217://127.0.0.1:") +
+           std::to_string(free_local_port());
+
+    const Finished sent =
+        run_ostrel({"send", windows_path(dir / "pc/STOCK.DAT"), "--fields", "6,20,5"});
+
+    EXPECT_EQ(sent.status, 75) << sent.err;
+    EXPECT_EQ(sent.out, "75 : Designated Port not available.\n");
+    EXPECT_TRUE(sent.err.starts_with("ostrel: " + port + ": ")) << sent.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepters, WineThroughTerminalServer,
+                         ::testing::Values(Accepter::raw, Accepter::rfc2217), [](const auto& info) {
+                             return info.param == Accepter::raw ? "Socket" : "Rfc2217";
+                         });
+
+// The desktop program's tests that need a window manager and a line that never answers (suite
+// UnderAWindowManager of test_windows.exe): the window manager runs for this test only.
+TEST_F(WineSession, DesktopProgramUnderAWindowManager) {
+    if (environment("DISPLAY").empty()) {
+        GTEST_SKIP() << "needs the X display that scripts/test_windows.sh gives Wine";
+    }
+    start_terminal({"receive", "--silent", "--dir", dir / "terminal"});
+    // The manager runs its start-up command once it manages the display.
+    const std::string ready = dir / "window-manager-ready";
+    const Background window_manager({WINDOW_MANAGER, "--startup", "/usr/bin/touch " + ready});
+    for (int attempt = 0; attempt < 100 && !fs::exists(ready); ++attempt) {
+        usleep(100 * 1000);
+    }
+    ASSERT_TRUE(fs::exists(ready)) << WINDOW_MANAGER << " did not start";
+
+    setenv("OSTREL_WINDOW_MANAGER", WINDOW_MANAGER, 1);
+    setenv("OSTREL_SILENT_PORT", COM_PORT, 1);
+    const Finished tests =
+        run_program({"/usr/bin/env", "wine", (fs::path(windows_bin) / "test_windows.exe").string(),
+                     "--gtest_filter=UnderAWindowManager.*"});
+    unsetenv("OSTREL_WINDOW_MANAGER");
+    unsetenv("OSTREL_SILENT_PORT");
+
+    const std::string out = without_carriage_returns(tests.out);
+    EXPECT_EQ(tests.status, 0) << out << tests.err;
+    EXPECT_NE(out.find("[  PASSED  ] 2 tests."), std::string::npos) << out;
+    EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
 }
 
 }  // namespace

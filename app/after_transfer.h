@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "base/result_code.h"
+#include "transfer_record.h"
+
+// What the command line asks for after each transfer.
+struct AfterTransfer {
+    std::string log_path;  // the transfer log (transfer_log.h); empty for none
+    std::string program;   // run after each successful receive; empty for none
+};
+
+// The exit status given a program that could not be started, as a shell gives it.
+inline constexpr int PROGRAM_NOT_STARTED = 127;
+
+// Completes the record of the transfer that has just reported its result; after a successful
+// receive the program runs, with the stored file's path as its one argument and OSTREL_FILE,
+// OSTREL_FLD (empty for a program file), OSTREL_PORT and OSTREL_RECORDS in its environment, and
+// its exit status is told after the result line. Then the record goes into the log.
+void follow_transfer(const AfterTransfer& after, TransferRecord& record, ResultCode result);

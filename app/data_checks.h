@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/result_code.h"
+#include "files/code_page.h"
+#include "files/dos_file.h"
+
+// What the data commands share: the checks of a data file's name and field lengths, the opening of
+// files and code pages, and the report of a failure with its cause.
+
+// The result line of a failure, and the line that tells its cause (unless a lower layer noted a
+// more exact one first).
+ResultCode report_data_failure(ResultCode code, const std::string& cause);
+
+// Names the file as the Send command does (transfer.paths, file_kind) and takes only a data
+// file: 0, or Er_FILENAME with its cause.
+ResultCode name_data_file(const std::string& path, std::string& cause);
+
+// Opens a file to read: 0, or Er_FILENOTFOUND (Er_PATH when access is denied) with its cause.
+ResultCode open_to_read(const std::string& path, bool binary, DosFile& file, std::string& cause);
+
+// The code page of that name, or none for an empty name: 0, or Er_OPTION when the system knows no
+// such code page.
+ResultCode open_code_page(const std::string& name, std::unique_ptr<CodePage>& code_page,
+                          std::string& cause);
+
+// The cause of a failure to write a file.
+std::string cannot_write(const std::string& path);

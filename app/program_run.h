@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// A program that a command runs after a transfer: started directly, never through a shell, so
+// that no text it is given (a name that came from the terminal) is ever read as a command.
+
+struct ProgramExit {
+    bool started = false;
+    int status = 0;        // its exit status, or 128 + the number of the signal that ended it
+    int signal = 0;        // the signal that ended it, or 0
+    int error_number = 0;  // why it could not be started
+};
+
+using EnvironmentVariables = std::vector<std::pair<std::string, std::string>>;
+
+// Whether the text names a program that can be started: a path to one, or a name that the
+// system finds where it looks for programs (the PATH).
+bool program_found(const std::string& program);
+
+// Runs the program with the one argument and the variables added to this process's environment
+// (replacing those of the same names), and waits for its end with the front end served: a stop
+// asked for meanwhile (Ctrl-C, SIGTERM, SIGHUP) is passed on to it, and its end still awaited.
+ProgramExit run_program(const std::string& program, const std::string& argument,
+                        const EnvironmentVariables& variables);

@@ -1,0 +1,121 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "base/frontend.h"
+#include "base/transfer_progress.h"
+#include "program_run.h"
+
+extern char** environ;
+
+namespace {
+
+// With a descriptor that tells of the program's end the wait sleeps; without one (a kernel before
+// pidfd_open) it looks this often.
+constexpr std::int64_t WAKE_MS = 60000;
+constexpr std::int64_t LOOK_MS = 100;
+
+bool is_runnable(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<std::string> environment_with(const EnvironmentVariables& variables) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const bool replaced = std::any_of(variables.begin(), variables.end(), [&](const auto& v) {
+            return text.size() > v.first.size() && text.starts_with(v.first) &&
+                   text[v.first.size()] == '=';
+        });
+        if (!replaced) {
+            entries.emplace_back(text);
+        }
+    }
+    for (const auto& [name, value] : variables) {
+        entries.push_back(name + "=" + value);
+    }
+    return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+ProgramExit ended(int wait_status) {
+    if (WIFSIGNALED(wait_status)) {
+        return {true, 128 + WTERMSIG(wait_status), WTERMSIG(wait_status), 0};
+    }
+    return {true, WEXITSTATUS(wait_status), 0, 0};
+}
+
+}  // namespace
+
+bool program_found(const std::string& program) {
+    if (program.find('/') != std::string::npos) {
+        return is_runnable(program);
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (;;) {
+        const std::size_t colon = folders.find(':');
+        const std::string_view folder = folders.substr(0, colon);
+        // An empty entry is the current folder.
+        if (is_runnable((folder.empty() ? std::string(".") : std::string(folder)) + "/" +
+                        program)) {
+            return true;
+        }
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        folders.remove_prefix(colon + 1);
+    }
+}
+
+ProgramExit run_program(const std::string& program, const std::string& argument,
+                        const EnvironmentVariables& variables) {
+    std::vector<std::string> arguments = {program, argument};
+    std::vector<std::string> environment = environment_with(variables);
+    const std::vector<char*> argv = pointers_to(arguments);
+    const std::vector<char*> envp = pointers_to(environment);
+    pid_t pid = -1;
+    if (const int error =
+            ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data());
+        error != 0) {
+        return {false, 0, 0, error};
+    }
+    // Readable once the program has ended (Linux 5.3 on).
+    const int ended_fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool stop_passed_on = false;
+    int wait_status = 0;
+    for (;;) {
+        const pid_t waited = ::waitpid(pid, &wait_status, WNOHANG);
+        if (waited == pid || (waited < 0 && errno != EINTR)) {
+            break;
+        }
+        frontend().pump(ended_fd >= 0 ? WAKE_MS : LOOK_MS, ended_fd);
+        if (progress.abort_request != 0 && !stop_passed_on) {
+            ::kill(pid, SIGTERM);
+            stop_passed_on = true;
+        }
+    }
+    if (ended_fd >= 0) {
+        ::close(ended_fd);
+    }
+    return ended(wait_status);
+}

@@ -1,0 +1,70 @@
+#include "second_name.h"
+
+#include <cerrno>
+#include <optional>
+
+#include "base/cause.h"
+#include "os_files.h"
+#include "received_file.h"
+#include "temporary_names.h"
+
+namespace {
+
+constexpr std::size_t COPY_CHUNK = 4096;
+
+std::string copy_aside(const std::string& path) {
+    DosFile older;
+    if (!older.open(path, DosFile::Mode::read, true)) {
+        note_file_cause(path, older.system_error());
+        return "";
+    }
+    ReceivedFile copy;
+    // A folder that takes no new file would have the copy written over the file itself.
+    if (copy.prepare(path, true) != FileError::none || copy.in_place()) {
+        return "";
+    }
+    for (;;) {
+        std::uint8_t chunk[COPY_CHUNK];
+        std::size_t count = 0;
+        for (int c; count < sizeof chunk && (c = older.getc()) != EOF;) {
+            chunk[count++] = static_cast<std::uint8_t>(c);
+        }
+        if (older.error()) {
+            note_file_cause(path, older.system_error());
+            return "";
+        }
+        if (count == 0) {
+            break;
+        }
+        if (copy.write(chunk, count) != count) {
+            copy.note_failure();
+            return "";
+        }
+    }
+    return copy.finish() ? copy.put_aside() : "";
+}
+
+}  // namespace
+
+std::string second_name_aside(const std::string& path) {
+    const std::optional<EntryKind> kind = os_entry_kind(path);
+    if (!kind) {
+        note_file_cause(path, errno);
+        return "";
+    }
+    for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+        std::string aside = temporary_name_for(path);
+        if (os_link(path, aside)) {
+            return aside;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (*kind != EntryKind::regular) {
+        note_cause(path, "no second name can be made for a symbolic link here",
+                   "the file system takes no hard links");
+        return "";
+    }
+    return copy_aside(path);
+}

@@ -1,0 +1,74 @@
+#include "transfer_checks.h"
+
+#include <filesystem>
+
+#include "base/cause.h"
+#include "base/system_text.h"
+#include "dos_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What stands under a name that is no regular file.
+const char* what_it_is(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a pipe";
+        case fs::file_type::character:
+        case fs::file_type::block:
+            return "a device";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "something else";
+    }
+}
+
+}  // namespace
+
+ResultCode check_file_to_send(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) {
+        note_cause(path, "no such file");
+        return Er_FILENOTFOUND;
+    }
+    if (error) {
+        note_cause(path, system_text(error));
+        return Er_PATH;
+    }
+    if (status.type() != fs::file_type::regular) {
+        note_cause(path, std::string(what_it_is(status.type())) + ", not a file",
+                   "name the file to send");
+        return Er_FILENOTFOUND;
+    }
+    DosFile file;
+    if (!file.open(path, DosFile::Mode::read, true)) {
+        note_cause(path, system_text(file.system_error()));
+        return Er_PATH;
+    }
+    return Er_NOERROR;
+}
+
+ResultCode check_receive_folder(const TransferPaths& paths) {
+    const std::string folder = paths.drive + paths.dir;
+    if (folder.empty()) {
+        return Er_NOERROR;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (status.type() == fs::file_type::directory) {
+        return Er_NOERROR;
+    }
+    if (status.type() == fs::file_type::not_found) {
+        note_cause(folder, "no such folder");
+    } else if (error) {
+        note_cause(folder, system_text(error));
+    } else {
+        note_cause(folder, "not a folder");
+    }
+    return Er_PATH;
+}

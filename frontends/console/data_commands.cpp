@@ -1,0 +1,131 @@
+#include "data_commands.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/data_commands.h"
+#include "console_frontend.h"
+#include "line_options.h"
+#include "standard_output.h"
+
+namespace {
+
+struct ExportCommand {
+    LineOverrides mode;  // only the file mode and the settings file
+    std::string file;
+    std::string output;
+    std::string format = "csv";
+    std::optional<std::string> fields;
+    std::vector<std::string> names;
+    bool trim = true;
+    bool header = true;
+    std::string encoding;
+};
+
+struct ImportCommand {
+    LineOverrides mode;
+    std::string csv;
+    std::string output;
+    std::string fields;
+    std::vector<std::string> names;
+    bool header = true;
+    std::string encoding;
+};
+
+// Standard output may carry the data itself, so every line of the log goes to standard error.
+class DataConsole : public ConsoleFrontend {
+  public:
+    void log_line(std::string_view text) override { std::cerr << text << '\n' << std::flush; }
+};
+
+// The options that say how the data file is stored and how its values are written.
+void add_file_options(CLI::App& command, LineOverrides& mode, std::vector<std::string>& names,
+                      std::string& encoding) {
+    command.add_option("--names", names, "Names of the fields, such as ITEM,TEXT,QTY")
+        ->delimiter(',')
+        ->type_name("A,B,...");
+    command
+        .add_option("--encoding", encoding,
+                    "The terminals' code page, such as CP437 or CP1252: values are UTF-8 outside "
+                    "(default: bytes as they are)")
+        ->type_name("CODEPAGE");
+    add_switch(command, mode.binary, "--binary",
+               "The data file in binary mode (as Binaryfile=1 of the settings)", "--text",
+               "The data file in text mode: CR LF is a line end, 0x1A ends the data");
+    command.add_option("--settings", mode.settings_file, "Settings file to use")->type_name("FILE");
+}
+
+int run_with_data_console(const LineOverrides& mode, const auto& command) {
+    load_settings_with(mode);
+    DataConsole console;
+    set_frontend(&console);
+    const ResultCode result = command();
+    set_frontend(nullptr);
+    return result;
+}
+
+ResultCode run_export(const ExportCommand& options) {
+    DataTable table;
+    if (const ResultCode result = load_data_file(options.file, options.fields, table)) {
+        return result;
+    }
+    const ExportOptions how{options.format == "json" ? ExportFormat::json_lines : ExportFormat::csv,
+                            options.names, options.trim, options.header};
+    if (!options.output.empty() && options.output != "-") {
+        return export_file(table, how, options.encoding, options.output);
+    }
+    std::string text;
+    if (const ResultCode result = export_text(table, how, options.encoding, text)) {
+        return result;
+    }
+    return write_standard_output(text) ? Er_NOERROR : Er_PATH;
+}
+
+}  // namespace
+
+void add_data_commands(CLI::App& app, int& status) {
+    auto out = std::make_shared<ExportCommand>();
+    CLI::App* exporting = app.add_subcommand(
+        "export", "Write a data file's records as CSV or JSON Lines, split by its field lengths");
+    exporting->add_option("FILE", out->file, "The data file")->required();
+    exporting->add_option("-o,--output", out->output, "File to write (default: standard output)")
+        ->type_name("OUT");
+    exporting->add_option("--format", out->format, "csv (the default) or json (JSON Lines)")
+        ->check(CLI::IsMember({"csv", "json"}));
+    exporting
+        ->add_option("--fields", out->fields,
+                     "Field lengths, such as 10,5,20 (instead of its .FLD)")
+        ->type_name("LIST");
+    add_switch(*exporting, out->trim, "--trim",
+               "Leave out the blanks that pad each value (the default)", "--keep-blanks",
+               "Keep every value at its field's length");
+    exporting->add_flag_callback(
+        "--no-header", [out] { out->header = false; }, "No first row of field names (CSV)");
+    add_file_options(*exporting, out->mode, out->names, out->encoding);
+    exporting->callback([out, &status] {
+        status = run_with_data_console(out->mode, [&] { return run_export(*out); });
+    });
+
+    auto in = std::make_shared<ImportCommand>();
+    CLI::App* importing =
+        app.add_subcommand("import", "Make a data file and its .FLD from CSV, ready to send");
+    importing->add_option("CSV", in->csv, "The CSV file")->required();
+    importing->add_option("-o,--output", in->output, "The data file to write")
+        ->type_name("FILE")
+        ->required();
+    importing->add_option("--fields", in->fields, "Field lengths, such as 10,5,20")
+        ->type_name("LIST")
+        ->required();
+    importing->add_flag_callback(
+        "--no-header", [in] { in->header = false; }, "The first row is a record, not the names");
+    add_file_options(*importing, in->mode, in->names, in->encoding);
+    importing->callback([in, &status] {
+        status = run_with_data_console(in->mode, [&] {
+            return import_command(in->csv, in->output, in->fields, {in->names, in->header},
+                                  in->encoding);
+        });
+    });
+}

@@ -1,0 +1,108 @@
+#include "unattended_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/program_run.h"
+#include "base/cause.h"
+#include "base/system_text.h"
+#include "files/backup_names.h"
+#include "files/os_files.h"
+#include "serial/transfer_limit.h"
+
+namespace {
+
+constexpr double MILLIS_PER_SECOND = 1000.0;
+constexpr double MOST_SECONDS = 1e9;  // some thirty years, well within the clock's range
+constexpr const char* CONTROL_WORDS = "none, off, simple, never, existing, nil, numbered or t";
+
+bool refuse(const Cause& why) {
+    std::cerr << "ostrel: " << cause_text(why) << '\n';
+    return false;
+}
+
+}  // namespace
+
+void add_transfer_extras(CLI::App& command, TransferExtras& extras) {
+    command
+        .add_option("--log", extras.log,
+                    "Append a JSON line for each transfer to this file (several programs may share "
+                    "it)")
+        ->type_name("FILE");
+    command
+        .add_option("--max-time", extras.max_time,
+                    "End a transfer that takes longer than this, as Abort does")
+        ->type_name("SECONDS")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                char* end = nullptr;
+                const double seconds = std::strtod(text.c_str(), &end);
+                const bool good =
+                    end != text.c_str() && *end == '\0' && seconds > 0 && seconds <= MOST_SECONDS;
+                return good ? std::string() : "not a number of seconds above 0: " + text;
+            },
+            ""));
+}
+
+void add_receive_extras(CLI::App& command, ReceiveExtras& extras) {
+    // A flag, so that --backup never takes the PATH after it for its word: --backup=CONTROL.
+    command
+        .add_flag("--backup", extras.backup,
+                  "Keep an older file and its .FLD under a backup name before replacing them; "
+                  "CONTROL: none, numbered, existing or simple (default: $VERSION_CONTROL, else "
+                  "existing)")
+        ->option_text("[=CONTROL]");
+    command
+        .add_option("--suffix", extras.suffix,
+                    "The suffix of simple backups (default: $SIMPLE_BACKUP_SUFFIX, else ~); "
+                    "implies --backup")
+        ->type_name("SUFFIX");
+    command
+        .add_option("--run", extras.run,
+                    "After each file received, run this program with the stored file's path (no "
+                    "shell)")
+        ->type_name("PROGRAM");
+}
+
+bool apply_transfer_extras(const TransferExtras& extras, AfterTransfer& after) {
+    if (extras.log) {
+        // Made now if missing, so that a log that cannot be written is told before any transfer.
+        if (!os_append(*extras.log, "")) {
+            return refuse(
+                {*extras.log, system_text(errno), "give --log a file that you may write"});
+        }
+        after.log_path = *extras.log;
+    }
+    transfer_limit.length =
+        extras.max_time ? static_cast<Millis>(std::ceil(*extras.max_time * MILLIS_PER_SECOND)) : -1;
+    return true;
+}
+
+bool apply_receive_extras(const ReceiveExtras& extras, AfterTransfer& after) {
+    receive_backups = BackupPlan{};
+    if (extras.backup || extras.suffix) {
+        const char* version_control = std::getenv("VERSION_CONTROL");
+        // A bare --backup comes as "true", which names no kind of backup.
+        const std::optional<std::string> word =
+            extras.backup == "true" ? std::optional<std::string>() : extras.backup;
+        const std::optional<BackupControl> control = chosen_backup_control(word, version_control);
+        if (!control) {
+            const bool given = word && !word->empty();
+            return refuse(
+                {given ? "--backup=" + *word : "VERSION_CONTROL=" + std::string(version_control),
+                 "no such kind of backup", std::string("give one of ") + CONTROL_WORDS});
+        }
+        receive_backups = {
+            *control, chosen_backup_suffix(extras.suffix, std::getenv("SIMPLE_BACKUP_SUFFIX"))};
+    }
+    if (extras.run) {
+        if (!program_found(*extras.run)) {
+            return refuse({*extras.run, "no such program",
+                           "give the path of a program that you may run, or a name on the PATH"});
+        }
+        after.program = *extras.run;
+    }
+    return true;
+}

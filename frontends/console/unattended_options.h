@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "app/after_transfer.h"
+
+// The options of send and receive for scripts and services: the transfer log and a time limit on
+// each transfer, and for receive the backups of older files and the program run after each one.
+struct TransferExtras {
+    std::optional<std::string> log;
+    std::optional<double> max_time;  // seconds
+};
+
+struct ReceiveExtras {
+    std::optional<std::string> backup;  // the word of --backup[=CONTROL], "true" when bare
+    std::optional<std::string> suffix;
+    std::optional<std::string> run;
+};
+
+void add_transfer_extras(CLI::App& command, TransferExtras& extras);
+void add_receive_extras(CLI::App& command, ReceiveExtras& extras);
+
+// Checks the options and sets them up for this run, before any port is opened: false, with the
+// reason on standard error, for a usage error.
+bool apply_transfer_extras(const TransferExtras& extras, AfterTransfer& after);
+bool apply_receive_extras(const ReceiveExtras& extras, AfterTransfer& after);

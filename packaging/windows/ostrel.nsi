@@ -1,0 +1,110 @@
+; The Windows installer, built on Linux by makensis from the folder of the release zip:
+;   makensis -DVERSION=1.0.0 -DRELEASE_DIR=<folder> -DICON=<ostrel.ico> -DOUTFILE=<setup.exe>
+;            [-DSIGN=<command that signs the file it is given in place>] ostrel.nsi
+; It installs for the user who runs it, needing no administrator, into
+; %LOCALAPPDATA%\Programs\Ostrel, where the settings file that the programs keep beside
+; themselves stays writable. The uninstaller removes what the installer put there and leaves the
+; settings file, and whatever else the user keeps in the folder.
+
+; A 64-bit installer, as the programs are; Wine runs it without its 32-bit half.
+Target amd64-unicode
+!include MUI2.nsh
+!include FileFunc.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrel"
+!define SHORTCUT "$SMPROGRAMS\Ostrel.lnk"
+
+Name "Ostrel"
+OutFile "${OUTFILE}"
+RequestExecutionLevel user
+InstallDir "$LOCALAPPDATA\Programs\Ostrel"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+BrandingText "Ostrel ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey "ProductName" "Ostrel"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "FileDescription" "Ostrel installer"
+VIAddVersionKey "CompanyName" "the Ostrel authors"
+VIAddVersionKey "LegalCopyright" "Copyright 2026 the Ostrel authors"
+
+!ifdef SIGN
+    !finalize '${SIGN} "%1"'
+    !uninstfinalize '${SIGN} "%1"'
+!endif
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\ostrel-gui.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Start Ostrel"
+
+!insertmacro MUI_PAGE_LICENSE "${RELEASE_DIR}/LICENSE.txt"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; The one list of what is installed, for the installer to put in place and the uninstaller to take
+; away again.
+!macro RELEASE_FILES action
+    !insertmacro ${action} "ostrel.exe"
+    !insertmacro ${action} "ostrel-gui.exe"
+    !insertmacro ${action} "ostrel-terminal.exe"
+    !insertmacro ${action} "README.md"
+    !insertmacro ${action} "LICENSE.txt"
+    !insertmacro ${action} "THIRD-PARTY.txt"
+!macroend
+!macro INSTALL_FILE name
+    File "${RELEASE_DIR}/${name}"
+!macroend
+!macro REMOVE_FILE name
+    Delete "$INSTDIR\${name}"
+!macroend
+
+Function .onInit
+    SetShellVarContext current
+FunctionEnd
+
+Function un.onInit
+    SetShellVarContext current
+FunctionEnd
+
+Section
+    SetOutPath "$INSTDIR"
+    !insertmacro RELEASE_FILES INSTALL_FILE
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    ; Started from the menu, the program's file dialogs open in the user's documents.
+    SetOutPath "$DOCUMENTS"
+    CreateShortCut "${SHORTCUT}" "$INSTDIR\ostrel-gui.exe" "" "$INSTDIR\ostrel-gui.exe" 0 \
+        SW_SHOWNORMAL "" "Send files to and receive files from handheld terminals"
+    SetOutPath "$INSTDIR"
+
+    ; Apps & features lists the program for this user, and removes it with the uninstaller.
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Ostrel"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "the Ostrel authors"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\ostrel-gui.exe,0"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Section "Uninstall"
+    !insertmacro RELEASE_FILES REMOVE_FILE
+    Delete "$INSTDIR\uninstall.exe"
+    ; Not /r: the folder stays while it holds the settings file or anything else of the user's.
+    RMDir "$INSTDIR"
+    Delete "${SHORTCUT}"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd

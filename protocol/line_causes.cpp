@@ -1,0 +1,72 @@
+#include "line_causes.h"
+
+#include "base/cause.h"
+#include "serial/port.h"
+#include "settings/com_param.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr Millis MS_PER_SECOND = 1000;
+
+std::string seconds(Millis ms) {
+    return std::to_string((ms + MS_PER_SECOND / 2) / MS_PER_SECOND) + " s";
+}
+
+// The line as this side speaks it, which the terminal must speak too.
+std::string line_settings() {
+    const std::string line = format_com_param(settings.comm);
+    return line.substr(line.find(':') + 1);
+}
+
+std::string text_checks() {
+    const CommSettings& comm = settings.comm;
+    return std::string("BCC ") + (comm.bcc_enabled ? "on" : "off") + ", serial numbers " +
+           (comm.serial_numbers ? "on" : "off");
+}
+
+std::string check_the_line() {
+    return "check the cable, that the terminal is on and ready, and that it uses " +
+           line_settings() + " as this side does";
+}
+
+std::string check_the_texts() {
+    return "the line is noisy, or the terminal checks its texts otherwise than this side (" +
+           text_checks() + ")";
+}
+
+}  // namespace
+
+std::string record_text(std::int32_t number, std::int32_t count) {
+    return "record " + std::to_string(number) + " of " + std::to_string(count);
+}
+
+void note_no_answer(const std::string& sent, int tries, Millis waited_ms) {
+    note_cause(port.device,
+               "no answer to " + sent + " after " + std::to_string(tries) + " tries in " +
+                   seconds(waited_ms),
+               check_the_line());
+}
+
+void note_text_refused(const std::string& text, int times) {
+    note_cause(port.device,
+               "the terminal refused " + text + " " + std::to_string(times) + " times (NAK)",
+               check_the_texts());
+}
+
+void note_terminal_gave_up(const std::string& text) {
+    note_cause(port.device, "the terminal gave up (EOT) at " + text,
+               "the terminal shows why (its memory, the name, the records)");
+}
+
+void note_nothing_came(const std::string& awaited, Millis waited_ms) {
+    note_cause(port.device, awaited + " did not come within " + seconds(waited_ms),
+               check_the_line());
+}
+
+void note_damaged_texts(const std::string& text, int times) {
+    note_cause(
+        port.device,
+        std::to_string(times) + " damaged texts in a row at " + text + ", each refused (NAK)",
+        check_the_texts());
+}

@@ -1,0 +1,30 @@
+// socket://HOST:PORT: the serial line's bytes as they are over TCP, as a terminal server's raw
+// port carries them. The server's own settings drive the line; nothing here can change them.
+#include "network_port.h"
+
+namespace {
+
+// Said once a run: a command that sends several files opens the port for each of them.
+bool settings_notice_given = false;
+
+class SocketPort : public NetworkPort {
+  public:
+    bool set_line(std::string_view) override {
+        if (!usable()) {
+            return false;
+        }
+        if (!settings_notice_given) {
+            settings_notice_given = true;
+            tell(
+                "line settings cannot be applied to a raw TCP port; the terminal server's own "
+                "settings apply (rfc2217:// sets them)");
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<PortBackend> make_socket_port() {
+    return std::make_unique<SocketPort>();
+}

@@ -1,0 +1,12 @@
+#include "terminal/stop_request.h"
+
+// A console program here ends on Ctrl-C through the system's default handler.
+void stop_on_signals() {}
+
+bool stop_requested() {
+    return false;
+}
+
+int stop_fd() {
+    return -1;
+}

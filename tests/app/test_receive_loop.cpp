@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/receive_loop.h"
+#include "app/transfer_command.h"
+#include "base/transfer_progress.h"
+#include "protocol/frames.h"
+#include "serial/port.h"
+#include "serial/timer.h"
+#include "settings/settings.h"
+#include "tests/support/memory_port.h"
+#include "tests/support/recording_frontend.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/virtual_clock.h"
+
+namespace {
+
+constexpr Millis MINUTE = 60'000;
+constexpr Millis HOUR = 60 * MINUTE;
+
+class CountingView : public TransferView {
+  public:
+    void begin_transfer() override { ++begun; }
+    void end_transfer() override { ++ended; }
+    int begun = 0;
+    int ended = 0;
+};
+
+// The loop over the in-memory port, in virtual time.
+class ReceiveLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        settings = ProgramSettings{};
+        settings.verbose = 1;
+        reset_command_state();
+        set_clock(&clock);
+        set_port_backend(&peer);
+        set_frontend(&front);
+    }
+    void TearDown() override {
+        set_frontend(nullptr);
+        set_port_backend(nullptr);
+        set_clock(nullptr);
+        reset_command_state();
+    }
+
+    // Presses Abort, as a stop signal does, once the virtual clock has reached `at`.
+    void stop_at(Millis at) {
+        front.on_pump = [this, at](RecordingFrontend&) {
+            if (clock.now() >= at) {
+                abort_pressed();
+            }
+        };
+    }
+
+    ResultCode loop() { return receive_loop(dir / NAME_PLACEHOLDER, view, {}); }
+
+    VirtualClock clock;
+    MemoryPort peer{clock};
+    RecordingFrontend front{clock, &peer};
+    CountingView view;
+    TempDir dir;
+};
+
+// No time-out runs while no terminal calls: no EOT every 30 seconds, no result line, and every
+// wait sleeps as long as the idle timer allows.
+TEST_F(ReceiveLoopTest, WaitsForATerminalWithoutATimeLimitAsleep) {
+    stop_at(3 * HOUR);
+
+    EXPECT_EQ(loop(), Er_NOERROR);
+
+    EXPECT_TRUE(front.log.empty());
+    EXPECT_TRUE(peer.line.empty());
+    EXPECT_LE(front.waits, 3 * HOUR / IDLE_INTERVAL + 2);
+    EXPECT_EQ(view.begun, 1);
+    EXPECT_EQ(view.ended, 1);
+    EXPECT_FALSE(peer.is_open);
+}
+
+TEST_F(ReceiveLoopTest, BytesBeforeTheEnqAreLeftOutAndTheEnqBeginsTheReceive) {
+    peer.deliver({0x00, 0x7F, NAK}, 9 * MINUTE);
+    peer.deliver_damaged(ENQ, CE_RXPARITY, 10 * MINUTE);
+    peer.deliver({ENQ}, 11 * MINUTE);
+    // A stop once the receive has answered, in the middle of it.
+    front.on_pump = [this](RecordingFrontend&) {
+        if (!peer.writes.empty()) {
+            abort_pressed();
+        }
+    };
+
+    EXPECT_EQ(loop(), Er_NOERROR);
+
+    ASSERT_EQ(peer.writes.size(), 2u);
+    EXPECT_EQ(peer.writes[0], Bytes{ACK});
+    EXPECT_EQ(peer.writes[1], Bytes{EOT}) << "the abort tells the terminal";
+    EXPECT_EQ(front.log, std::vector<std::string>{"90 : Aborted by break key."});
+}
+
+TEST_F(ReceiveLoopTest, APortThatGoesAwayWhileWaitingEndsTheLoopWithItsCause) {
+    front.on_pump = [this](RecordingFrontend&) { peer.went_away = clock.now() >= HOUR; };
+
+    EXPECT_EQ(loop(), Er_PORT);
+
+    EXPECT_EQ(front.log, std::vector<std::string>{"75 : Designated Port not available."});
+    ASSERT_EQ(front.causes.size(), 1u);
+    EXPECT_NE(front.causes[0].find("the device went away"), std::string::npos) << front.causes[0];
+}
+
+TEST_F(ReceiveLoopTest, APortThatCannotBeOpenedOrAFolderThatIsNotThereEndsItAtOnce) {
+    peer.open_fails = true;
+    EXPECT_EQ(loop(), Er_PORT);
+    EXPECT_EQ(front.log, std::vector<std::string>{"75 : Designated Port not available."});
+
+    peer.open_fails = false;
+    front.log.clear();
+    EXPECT_EQ(receive_loop(dir / "MISSING/" + NAME_PLACEHOLDER, view, {}), Er_PATH);
+    EXPECT_EQ(front.log, std::vector<std::string>{"71 : Path not found."});
+    EXPECT_TRUE(peer.opened_device.empty()) << "the port is not opened for a folder not there";
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/cause.h"
+
+// The cause of a failure noted since the last take, as a front end shows it ("WHAT: CAUSE; HINT");
+// every cause noted is forgotten.
+inline std::optional<std::string> take_failure_cause() {
+    for (const Cause& cause : take_causes(true)) {
+        if (!cause.warning) {
+            return cause_text(cause);
+        }
+    }
+    return std::nullopt;
+}
