@@ -3,7 +3,7 @@
 // the programs cost in CPU and memory; also the cost of waiting for a terminal that does not
 // answer or does not call (the receive loop), and the raw speed over a pseudo-terminal pair with
 // no line between.
-//   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [raw]
+//   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [abort] [raw]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
