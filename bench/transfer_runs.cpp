@@ -315,6 +315,45 @@ void write_desktop_settings(const std::string& path, const std::string& device) 
         << "Binaryfile=0\nMaxspeed=1\n[Ports]\nCOM1=" << device << '\n';
 }
 
+// How a run that ours does not end by itself is ended: `signal` sent `after` ours started, the
+// exit status it must give, and whether the row measures from the signal or from the start.
+struct StopBySignal {
+    std::chrono::milliseconds after;
+    int signal;
+    int exit_status;
+    bool from_signal;
+};
+
+// Ours started as `start` on the line against the terminal started as `terminal`, then ended as
+// `stop` says.
+Row stopped_on_line(SimulatedLine& line, LineRate rate, Row row, const ChildStart& terminal,
+                    const ChildStart& start, const StopBySignal& stop) {
+    Child peer;
+    if (!start_child(terminal, peer)) {
+        row.failure = "cannot start the terminal";
+        return row;
+    }
+    std::this_thread::sleep_for(SETTLE);
+    Child child;
+    if (!start_child(start, child)) {
+        kill(peer.pid, SIGTERM);
+        wait_child(peer);
+        row.failure = "cannot start ostrel";
+        return row;
+    }
+    std::this_thread::sleep_for(stop.after);
+    const BenchClock::time_point signalled = BenchClock::now();
+    kill(child.pid, stop.signal);
+    const PairEnd end = finish_pair(child, peer, stop.exit_status, false);
+    row.measured_s =
+        seconds_between(stop.from_signal ? signalled : child.started, end.measured.ended);
+    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
+    row.failure = exit_failure("ostrel", end.measured, stop.exit_status);
+    count_line(row, line, rate.baud);
+    row.needed_s.reset();
+    return row;
+}
+
 }  // namespace
 
 Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
@@ -363,32 +402,11 @@ Row ostrel_aborted(const Programs& programs, Workspace& work, const RecordFile& 
     if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
-    Row row = named_row(what, false);
-    Child peer;
-    if (!start_child(
-            terminal_on_line(programs, dir, line, rate, terminal_role(dir, Way::receive, file)),
-            peer)) {
-        row.failure = "cannot start the terminal";
-        return row;
-    }
-    std::this_thread::sleep_for(SETTLE);
-    Child child;
-    if (!start_child(ostrel_start(programs, dir, Way::receive, file, line.b, rate.baud), child)) {
-        kill(peer.pid, SIGTERM);
-        wait_child(peer);
-        row.failure = "cannot start the transfer";
-        return row;
-    }
-    std::this_thread::sleep_for(press_after);
-    const BenchClock::time_point pressed = BenchClock::now();
-    kill(child.pid, SIGINT);
-    const PairEnd end = finish_pair(child, peer, ABORTED, false);
-    row.measured_s = seconds_between(pressed, end.measured.ended);
-    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
-    row.failure = exit_failure("ostrel", end.measured, ABORTED);
-    count_line(row, line, rate.baud);
-    row.needed_s.reset();
-    return row;
+    return stopped_on_line(
+        line, rate, named_row(what, false),
+        terminal_on_line(programs, dir, line, rate, terminal_role(dir, Way::receive, file)),
+        ostrel_start(programs, dir, Way::receive, file, line.b, rate.baud),
+        {press_after, SIGINT, ABORTED, true});
 }
 
 Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Millis wait_ms,
@@ -398,30 +416,12 @@ Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Mil
     if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
-    Row row = named_row(what, true);
-    Child peer;
-    if (!start_child(silent_terminal(programs, dir, line, rate), peer)) {
-        return failed_row(what, "cannot start " + programs.terminal);
-    }
-    std::this_thread::sleep_for(SETTLE);
     ChildStart loop = ostrel_start(programs, dir, Way::receive, {}, line.b, rate.baud);
     loop.argv.insert(loop.argv.begin() + 2, "--loop");
-    Child child;
-    if (!start_child(loop, child)) {
-        kill(peer.pid, SIGTERM);
-        wait_child(peer);
-        return failed_row(what, "cannot start the loop");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
     // As a service manager stops it: a loop that waits ends at once, with 0.
-    kill(child.pid, SIGTERM);
-    const PairEnd end = finish_pair(child, peer, NORMAL_END, false);
-    row.measured_s = seconds_between(child.started, end.measured.ended);
-    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
-    row.failure = exit_failure("ostrel", end.measured, NORMAL_END);
-    count_line(row, line, rate.baud);
-    row.needed_s.reset();
-    return row;
+    return stopped_on_line(line, rate, named_row(what, true),
+                           silent_terminal(programs, dir, line, rate), loop,
+                           {std::chrono::milliseconds(wait_ms), SIGTERM, NORMAL_END, false});
 }
 
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
