@@ -373,7 +373,7 @@ TEST_F(ReceiveLoop, TwoLoopsOnTwoPortsIntoOneFolderCollideInNothing) {
     const std::vector<std::string> logged = lines_of(dir.read("transfers.log"));
     EXPECT_EQ(logged.size(), 6u);
     for (const std::string& line : logged) {
-        EXPECT_NO_THROW(nlohmann::json::parse(line)) << line;
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
     }
 }
 
