@@ -13,6 +13,7 @@
 #include "serial/port.h"
 #include "serial/timer.h"
 #include "settings/settings.h"
+#include "tests/support/command_world.h"
 #include "tests/support/memory_port.h"
 #include "tests/support/recording_frontend.h"
 #include "tests/support/temp_dir.h"
@@ -47,19 +48,12 @@ class RecordingView : public TransferView {
 class CommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        settings = ProgramSettings{};
-        settings.verbose = 1;
-        reset_command_state();
-        set_clock(&clock);
-        set_port_backend(&peer);
-        set_frontend(&front);
+        enter_command_world(clock, &peer, front);
         dir.write("STOCK.DAT", "AAAAAABBBBB\r\n");
     }
     void TearDown() override {
         set_platform_timer_available(true);
-        set_frontend(nullptr);
-        set_port_backend(nullptr);
-        set_clock(nullptr);
+        leave_command_world();
     }
 
     // A terminal that accepts everything at once.

@@ -9,6 +9,7 @@
 #include "app/transfer_command.h"
 #include "base/frontend.h"
 #include "settings/settings.h"
+#include "tests/support/command_world.h"
 #include "tests/support/recording_frontend.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_clock.h"
@@ -29,17 +30,8 @@ constexpr const char* STOCK_CSV =
 
 class DataCommandTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        settings = ProgramSettings{};
-        settings.verbose = 1;
-        reset_command_state();
-        set_clock(&clock);
-        set_frontend(&front);
-    }
-    void TearDown() override {
-        set_frontend(nullptr);
-        set_clock(nullptr);
-    }
+    void SetUp() override { enter_command_world(clock, nullptr, front); }
+    void TearDown() override { leave_command_world(); }
 
     ResultCode import(const std::string& csv, const std::string& fields = "6,20,5",
                       const ImportOptions& options = {}, const std::string& encoding = "") {

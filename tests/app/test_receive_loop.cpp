@@ -11,6 +11,7 @@
 #include "serial/port.h"
 #include "serial/timer.h"
 #include "settings/settings.h"
+#include "tests/support/command_world.h"
 #include "tests/support/memory_port.h"
 #include "tests/support/recording_frontend.h"
 #include "tests/support/temp_dir.h"
@@ -32,20 +33,8 @@ class CountingView : public TransferView {
 // The loop over the in-memory port, in virtual time.
 class ReceiveLoopTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        settings = ProgramSettings{};
-        settings.verbose = 1;
-        reset_command_state();
-        set_clock(&clock);
-        set_port_backend(&peer);
-        set_frontend(&front);
-    }
-    void TearDown() override {
-        set_frontend(nullptr);
-        set_port_backend(nullptr);
-        set_clock(nullptr);
-        reset_command_state();
-    }
+    void SetUp() override { enter_command_world(clock, &peer, front); }
+    void TearDown() override { leave_command_world(); }
 
     // Presses Abort, as a stop signal does, once the virtual clock has reached `at`.
     void stop_at(Millis at) {
