@@ -19,7 +19,6 @@ constexpr std::int16_t NO_PORT = -1;
 PortBackend* installed_backend = nullptr;
 // The backend of the device opened last, when none is installed.
 std::unique_ptr<PortBackend> chosen_backend;
-void (*notice_sink)(std::string_view line) = nullptr;
 
 PortBackend& backend() {
     return installed_backend != nullptr ? *installed_backend : *chosen_backend;
@@ -44,14 +43,8 @@ void set_port_backend(PortBackend* backend) {
     installed_backend = backend;
 }
 
-void set_port_notice_sink(void (*sink)(std::string_view line)) {
-    notice_sink = sink;
-}
-
 void port_notice(std::string_view line) {
-    if (notice_sink != nullptr) {
-        notice_sink(line);
-    }
+    frontend().cause_line(line);
 }
 
 ResultCode com_open() {

@@ -29,9 +29,6 @@ extern PortState port;
 // in-memory pair).
 void set_port_backend(PortBackend* backend);
 
-// Who shows the notices of the backends (port_notice); nullptr: nobody.
-void set_port_notice_sink(void (*sink)(std::string_view line));
-
 ResultCode com_open();
 ResultCode com_configure();
 void com_close();

@@ -81,5 +81,5 @@ std::unique_ptr<PortBackend> make_system_port();
 std::unique_ptr<PortBackend> make_port_backend(std::string_view device);
 
 // A line for the user while the port is in use that is no failure, such as a setting the device
-// cannot take ("DEVICE: WHAT"); the front end's sink shows it (set_port_notice_sink, port.h).
+// cannot take ("DEVICE: WHAT"); the front end shows it as it shows a cause line.
 void port_notice(std::string_view line);

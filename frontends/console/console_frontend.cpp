@@ -12,7 +12,6 @@
 #include "console_wait.h"
 #include "files/transfer_files.h"
 #include "interrupt.h"
-#include "serial/port.h"
 
 namespace {
 
@@ -25,19 +24,12 @@ bool dumb_terminal() {
     return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
 }
 
-void write_notice(std::string_view line) {
-    std::cerr << "ostrel: " << line << '\n' << std::flush;
-}
-
 }  // namespace
 
 ConsoleFrontend::ConsoleFrontend()
-    : on_terminal_(isatty(STDERR_FILENO) != 0), erase_by_code_(!dumb_terminal()) {
-    set_port_notice_sink(write_notice);
-}
+    : on_terminal_(isatty(STDERR_FILENO) != 0), erase_by_code_(!dumb_terminal()) {}
 
 ConsoleFrontend::~ConsoleFrontend() {
-    set_port_notice_sink(nullptr);
     interrupt_release();
 }
 

@@ -77,6 +77,18 @@ TEST_F(FileCommandTest, BusyPortIsReportedAndTheWindowIsUsableAgain) {
     EXPECT_EQ(log_lines(), busy_port_lines);
 }
 
+// A notice of the port that is no failure (a raw TCP port keeps the terminal server's own line
+// settings) is in the log, before the transfer's result line.
+TEST_F(FileCommandTest, NoticeOfThePortIsLoggedBeforeTheResult) {
+    port.configure_notice = "socket://h:1: the server's own settings apply";
+    dir.write("PROG.PD3", "10 REM\r\n");
+    fake.open_answers = {dir / "PROG.PD3"};
+    command(CMD_SEND);
+    ASSERT_GE(log_lines().size(), 2u);
+    EXPECT_EQ(log_lines()[0], "socket://h:1: the server's own settings apply");
+    EXPECT_EQ(log_lines()[1], "52 : Communication error.");
+}
+
 TEST_F(FileCommandTest, FieldLengthsTypedInTheDialogLayOutTheDataFile) {
     port.open_fails = true;
     dir.write("STOCK.DAT", "abcde0123456789\r\n");

@@ -14,6 +14,7 @@
 #include "scripted_server_posix.h"
 #include "serial/port.h"
 #include "serial/port_backend.h"
+#include "tests/support/recording_fixture.h"
 
 namespace {
 
@@ -49,19 +50,8 @@ const Bytes SETTINGS =
 const Bytes SETTINGS_TAKEN = joined(
     {sb({101, 0x00, 0x00, 0x4B, 0x00}), sb({102, 8}), sb({103, 1}), sb({104, 1}), sb({105, 1})});
 
-std::vector<std::string> notices;
-void keep_notice(std::string_view line) {
-    notices.emplace_back(line);
-}
-
-class NetworkPortTest : public ::testing::Test {
+class NetworkPortTest : public RecordingFixture {
   protected:
-    void SetUp() override {
-        notices.clear();
-        set_port_notice_sink(keep_notice);
-    }
-    void TearDown() override { set_port_notice_sink(nullptr); }
-
     // Opens the port of `scheme` on the server; for rfc2217 with the greeting and the answers
     // to the settings as the first two steps of its script.
     void connect(const std::string& scheme, std::vector<ScriptedServer::Step> steps) {
@@ -109,7 +99,7 @@ class NetworkPortTest : public ::testing::Test {
 TEST_F(NetworkPortTest, Rfc2217SetsTheLineThenCarriesTheDataAloneBothWays) {
     const Bytes answer = joined({{0x06, IAC, IAC, IAC, NOP}, sb({107, 0x30}), {0x15}});
     connect("rfc2217", rfc2217_script({{3, answer}}));
-    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(recorder.causes.empty());
 
     const std::uint8_t enq_and_ff[] = {0x05, 0xFF};
     EXPECT_EQ(port->write(enq_and_ff, 2), 2);
@@ -200,10 +190,11 @@ TEST_F(NetworkPortTest, ServerThatHangsUpIsGoneOnceItsLastByteIsRead) {
 
 TEST_F(NetworkPortTest, RawSocketCarriesEveryByteAsItIsAndSaysItCannotSetTheLine) {
     connect("socket", {{3, {0xFF, 0xFF, IAC, NOP, 0x06}}});
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], url +
-                              ": line settings cannot be applied to a raw TCP port; the terminal "
-                              "server's own settings apply (rfc2217:// sets them)");
+    ASSERT_EQ(recorder.causes.size(), 1u);
+    EXPECT_EQ(recorder.causes[0],
+              url +
+                  ": line settings cannot be applied to a raw TCP port; the terminal "
+                  "server's own settings apply (rfc2217:// sets them)");
 
     const std::uint8_t bytes[] = {0xFF, IAC, 0x05};
     EXPECT_EQ(port->write(bytes, 3), 3);

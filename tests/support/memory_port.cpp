@@ -36,6 +36,9 @@ PortError MemoryPort::configure(std::string_view config_text) {
         return settings_refused(config_text, "");
     }
     configurations.emplace_back(config_text);
+    if (!configure_notice.empty()) {
+        port_notice(configure_notice);
+    }
     return {};
 }
 

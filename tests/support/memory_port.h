@@ -34,7 +34,8 @@ class MemoryPort : public PortBackend {
     std::string opened_device;
     bool open_fails = false;  // as a device that another program holds (pid 42)
     bool configure_fails = false;
-    bool went_away = false;  // the device vanished: gone() from now until the next open
+    std::string configure_notice;  // told at each configure, as a raw TCP port tells its own
+    bool went_away = false;        // the device vanished: gone() from now until the next open
     int flush_tx_count = 0;
     int flush_rx_count = 0;
     bool is_open = false;
