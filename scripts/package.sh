@@ -28,5 +28,8 @@ cmake --build "$windows" --target windows_release windows_installer -j "$(nproc)
 mkdir -p "$out"
 cp "$linux"/packages/*.deb "$windows"/ostrel-*-windows-x64.zip "$windows"/ostrel-*-windows-x64-setup.exe \
     "$out"/
-lintian --fail-on error,warning --display-info "$out"/*.deb
+# lintian leaves a cache file of each run in its temporary folder.
+lint_scratch=$(mktemp -d)
+trap 'rm -rf "$lint_scratch"' EXIT
+TMPDIR="$lint_scratch" lintian --fail-on error,warning --display-info "$out"/*.deb
 ls -l "$out"

@@ -19,7 +19,10 @@ rm -rf "$packages"
 cmake --build "$build" --target package -j "$(nproc)" >/dev/null
 ls -l "$packages"
 
-lintian --fail-on error,warning --display-info "$packages"/*.deb
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# lintian leaves a cache file of each run in its temporary folder.
+TMPDIR="$scratch" lintian --fail-on error,warning --display-info "$packages"/*.deb
 
 # What dpkg would refuse: a file in two packages; and Qt for a machine without a desktop.
 duplicates=$(for deb in "$packages"/*.deb; do dpkg-deb --contents "$deb"; done |
@@ -30,8 +33,8 @@ for package in ostrel ostrel-terminal; do
     [[ $depends != *qt* ]] || fail "$package depends on Qt: $depends"
 done
 
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+root="$scratch/root"
+mkdir "$root"
 for deb in "$packages"/*.deb; do
     dpkg-deb --extract "$deb" "$root"
 done
