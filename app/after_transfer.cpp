@@ -1,23 +1,20 @@
 #include "after_transfer.h"
 
-#include "base/cause.h"
-#include "base/frontend.h"
 #include "base/system_text.h"
-#include "files/received_description.h"
 #include "program_run.h"
 #include "transfer_log.h"
 
 namespace {
 
-void run_after_receive(const std::string& program, TransferRecord& record) {
+void run_after_receive(const std::string& program, TransferRecord& record, Frontend& frontend,
+                       StopRequest& stop) {
     const std::string& file = *record.file;
-    const std::string description = description_path();
-    const ProgramExit exit =
-        run_program(program, file,
-                    {{"OSTREL_FILE", file},
-                     {"OSTREL_FLD", description.empty() ? "" : absolute_path(description)},
-                     {"OSTREL_PORT", record.port},
-                     {"OSTREL_RECORDS", std::to_string(record.records)}});
+    const ProgramExit exit = run_program(program, file,
+                                         {{"OSTREL_FILE", file},
+                                          {"OSTREL_FLD", record.description},
+                                          {"OSTREL_PORT", record.port},
+                                          {"OSTREL_RECORDS", std::to_string(record.records)}},
+                                         frontend, stop);
     std::string told;
     if (!exit.started) {
         record.program_status = PROGRAM_NOT_STARTED;
@@ -29,18 +26,18 @@ void run_after_receive(const std::string& program, TransferRecord& record) {
             told += " (ended by signal " + std::to_string(exit.signal) + ")";
         }
     }
-    frontend().cause_line(cause_text({program + " " + file, told, {}}));
+    frontend.cause_line(cause_text({program + " " + file, told, {}}));
 }
 
 }  // namespace
 
-void follow_transfer(const AfterTransfer& after, TransferRecord& record, ResultCode result) {
-    complete_record(record, result);
-    if (!after.program.empty() && record.command == "receive" && result == Er_NOERROR &&
+void follow_transfer(const AfterTransfer& after, TransferRecord& record, Frontend& frontend,
+                     StopRequest& stop) {
+    if (!after.program.empty() && record.command == "receive" && record.result == Er_NOERROR &&
         record.file) {
-        run_after_receive(after.program, record);
+        run_after_receive(after.program, record, frontend, stop);
     }
     if (!after.log_path.empty()) {
-        append_transfer_log(after.log_path, record);
+        append_transfer_log(after.log_path, record, frontend);
     }
 }

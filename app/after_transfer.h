@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "base/result_code.h"
+#include "base/frontend.h"
+#include "base/stop_request.h"
 #include "transfer_record.h"
 
 // What the command line asks for after each transfer.
@@ -14,8 +15,10 @@ struct AfterTransfer {
 // The exit status given a program that could not be started, as a shell gives it.
 inline constexpr int PROGRAM_NOT_STARTED = 127;
 
-// Completes the record of the transfer that has just reported its result; after a successful
-// receive the program runs, with the stored file's path as its one argument and OSTREL_FILE,
-// OSTREL_FLD (empty for a program file), OSTREL_PORT and OSTREL_RECORDS in its environment, and
-// its exit status is told after the result line. Then the record goes into the log.
-void follow_transfer(const AfterTransfer& after, TransferRecord& record, ResultCode result);
+// After the record's transfer has reported its result: after a successful receive the program
+// runs, with the stored file's path as its one argument and OSTREL_FILE, OSTREL_FLD (empty for a
+// program file), OSTREL_PORT and OSTREL_RECORDS in its environment, and its exit status is told
+// after the result line (a stop asked for meanwhile is passed on to it, and goes into `stop`).
+// Then the record goes into the log.
+void follow_transfer(const AfterTransfer& after, TransferRecord& record, Frontend& frontend,
+                     StopRequest& stop);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/result_code.h"
+#include "transfer_options.h"
+#include "transfer_record.h"
 
 // What a front end shows while a transfer runs: the main window disabled and the Transmitting
 // dialog up between begin and end.
@@ -16,17 +18,19 @@ class TransferView {
 
 // The Send command after its file dialog: path is the chosen file, file_title its name alone.
 // field_text, when given, holds the field lengths as the Field Length dialog takes them and
-// replaces the ".FLD" and the question. Writes the one result line (none after Cancel) and
-// returns the result.
-ResultCode send_command(const std::string& path, const std::string& file_title,
-                        const std::optional<std::string>& field_text, TransferView& view);
+// replaces the ".FLD" and the question. Returns the transfer's record, its outcome, for the front
+// end to report (a Field Length question that was cancelled: Er_CANCEL).
+TransferRecord send_command(const TransferOptions& options, const std::string& path,
+                            const std::string& file_title,
+                            const std::optional<std::string>& field_text, TransferView& view);
 
 // The Receive command after its file dialog: path names the file to write, or "(FILE)" in the
 // wanted directory for the name that the heading carries.
-ResultCode receive_command(const std::string& path, TransferView& view);
-// Its first steps, before the port: the state reset, the path split, the folder looked at. 0, or
-// the result that ends the receive.
-ResultCode prepare_receive(const std::string& path);
+TransferRecord receive_command(const TransferOptions& options, const std::string& path,
+                               TransferView& view);
+// Its first steps, before the port: the path split, the folder looked at. 0, or the result that
+// ends the receive.
+ResultCode prepare_receive(TransferContext& ctx, const std::string& path);
 
 inline constexpr const char* PRODUCT_NAME = "Ostrel";
 inline constexpr const char* NAME_PLACEHOLDER = "(FILE)";

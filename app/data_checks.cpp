@@ -1,19 +1,17 @@
 #include "data_checks.h"
 
-#include "base/cause.h"
 #include "files/names.h"
-#include "files/transfer_files.h"
-#include "results.h"
 
-ResultCode report_data_failure(ResultCode code, const std::string& cause) {
+Outcome data_failure(Causes& causes, ResultCode code, const std::string& cause) {
     if (!cause.empty()) {
-        note_cause({}, cause);
+        causes.note({}, cause);
     }
-    return report_result(code);
+    return {code, causes.take(true)};
 }
 
-ResultCode name_data_file(const std::string& path, std::string& cause) {
-    if (split_fname(path) != Er_NOERROR || !transfer.has_fname) {
+ResultCode name_data_file(FilesContext& ctx, const std::string& path, std::string& cause) {
+    const TransferFiles& transfer = ctx.transfer;
+    if (split_fname(ctx, path) != Er_NOERROR || !transfer.has_fname) {
         cause = path + ": no name a terminal takes (up to 8 characters, a dot and up to 3)";
         return Er_FILENAME;
     }

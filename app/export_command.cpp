@@ -1,20 +1,18 @@
 #include "data_checks.h"
-#include "data_commands.h"
 #include "files/fld_reader.h"
 #include "files/received_file.h"
 #include "files/records.h"
 #include "serial/timer.h"
-#include "settings/settings.h"
-#include "transfer_command.h"
+#include "table_commands.h"
 
 namespace {
 
-ResultCode read_table(const std::string& path, DosFile& file, DataTable& table,
-                      std::string& cause) {
-    ResultCode result = timer_start();
+ResultCode read_table(FilesContext& ctx, const std::string& path, DosFile& file,
+                      DataTable& table, std::string& cause) {
+    ResultCode result = timer_start(ctx);
     if (result == Er_NOERROR) {
-        result = read_data_table(file, table);
-        timer_stop();
+        result = read_data_table(ctx, file, table);
+        timer_stop(ctx);
     }
     if (result == Er_RECORDS) {
         cause = path + ": more than " + std::to_string(MAX_RECORDS) + " records";
@@ -29,64 +27,66 @@ ResultCode read_table(const std::string& path, DosFile& file, DataTable& table,
 
 }  // namespace
 
-ResultCode load_data_file(const std::string& path, const std::optional<std::string>& field_text,
-                          DataTable& table) {
-    reset_command_state();
+Outcome load_data_file(const TransferOptions& options, const std::string& path,
+                       const std::optional<std::string>& field_text, DataTable& table) {
+    TransferContext ctx = make_context(options);
     std::string cause;
     DosFile file;
-    ResultCode result = name_data_file(path, cause);
+    ResultCode result = name_data_file(ctx, path, cause);
     if (result == Er_NOERROR) {
         // Opened before its field lengths are looked for: a missing file is told as such, not by
         // a question for its lengths.
-        result = open_to_read(path, settings.binary_file != 0, file, cause);
+        result = open_to_read(path, ctx.files.binary, file, cause);
     }
     if (result != Er_NOERROR) {
-        return report_data_failure(result, cause);
+        return data_failure(ctx.causes, result, cause);
     }
     if (field_text) {
-        result = parse_length_list(field_text->c_str());
+        result = parse_length_list(ctx, field_text->c_str());
     }
     if (result == Er_NOERROR) {
-        result = prepare_layout();
+        result = prepare_layout(ctx);
     }
     if (result == Er_CANCEL) {
-        return result;
+        return {result, {}};
     }
     if (result != Er_NOERROR) {
         // Where the lengths were read, the reader noted why they were refused.
-        return report_data_failure(result, {});
+        return data_failure(ctx.causes, result, {});
     }
-    if ((result = read_table(path, file, table, cause)) != Er_NOERROR) {
-        return report_data_failure(result, cause);
+    if ((result = read_table(ctx, path, file, table, cause)) != Er_NOERROR) {
+        return data_failure(ctx.causes, result, cause);
     }
-    return Er_NOERROR;
+    return {};
 }
 
-ResultCode export_text(const DataTable& table, const ExportOptions& options,
-                       const std::string& encoding, std::string& text) {
+Outcome export_text(const DataTable& table, const ExportOptions& how, const std::string& encoding,
+                    std::string& text) {
     std::string cause;
     std::unique_ptr<CodePage> code_page;
     ResultCode result = open_code_page(encoding, code_page, cause);
     if (result == Er_NOERROR) {
-        result = table_text(table, options, code_page.get(), text, cause);
+        result = table_text(table, how, code_page.get(), text, cause);
     }
-    return result == Er_NOERROR ? result : report_data_failure(result, cause);
+    Causes causes;
+    return result == Er_NOERROR ? Outcome{} : data_failure(causes, result, cause);
 }
 
-ResultCode export_file(const DataTable& table, const ExportOptions& options,
-                       const std::string& encoding, const std::string& path) {
+Outcome export_file(const TransferOptions& options, const DataTable& table,
+                    const ExportOptions& how, const std::string& encoding, const std::string& path) {
     std::string text;
-    if (const ResultCode result = export_text(table, options, encoding, text)) {
-        return result;
+    if (Outcome outcome = export_text(table, how, encoding, text); outcome.result != Er_NOERROR) {
+        return outcome;
     }
     // Written whole under a temporary name and then put in place, as a received file is.
-    ReceivedFile file;
+    TransferContext ctx = make_context(options);
+    ReceivedFile file(ctx);
     const FileError error = file.prepare(path, true);
     if (error == FileError::none && file.write(text.data(), text.size()) == text.size() &&
         file.finish() && file.put_in_place()) {
-        return Er_NOERROR;
+        return {};
     }
     const bool full =
         error == FileError::device_full || file.last_error() == FileError::device_full;
-    return report_data_failure(full ? Er_DISKFULL : Er_PATH, cannot_write(path));
+    return data_failure(ctx.causes, full ? Er_DISKFULL : Er_PATH, cannot_write(path));
 }

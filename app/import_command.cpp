@@ -1,7 +1,6 @@
 #include "data_checks.h"
-#include "data_commands.h"
 #include "files/fld_reader.h"
-#include "transfer_command.h"
+#include "table_commands.h"
 
 namespace {
 
@@ -23,28 +22,28 @@ ResultCode read_csv(const std::string& path, std::string& text, std::string& cau
 }
 
 // The name and the field lengths of the file to make: a data file that a send takes as it is.
-ResultCode prepare_output(const std::string& output, const std::string& field_text,
-                          std::string& cause) {
-    if (const ResultCode result = name_data_file(output, cause)) {
+ResultCode prepare_output(FilesContext& ctx, const std::string& output,
+                          const std::string& field_text, std::string& cause) {
+    if (const ResultCode result = name_data_file(ctx, output, cause)) {
         return result;
     }
     // Lengths that are refused get their cause where they are read.
-    const ResultCode result = parse_length_list(field_text.c_str());
-    return result != Er_NOERROR ? result : prepare_layout();
+    const ResultCode result = parse_length_list(ctx, field_text.c_str());
+    return result != Er_NOERROR ? result : prepare_layout(ctx);
 }
 
 }  // namespace
 
-ResultCode import_command(const std::string& csv_path, const std::string& output,
-                          const std::string& field_text, const ImportOptions& options,
-                          const std::string& encoding) {
-    reset_command_state();
+Outcome import_command(const TransferOptions& options, const std::string& csv_path,
+                       const std::string& output, const std::string& field_text,
+                       const ImportOptions& how, const std::string& encoding) {
+    TransferContext ctx = make_context(options);
     std::string cause;
     std::unique_ptr<CodePage> code_page;
     std::vector<std::string> names;
-    ResultCode result = prepare_output(output, field_text, cause);
+    ResultCode result = prepare_output(ctx, output, field_text, cause);
     if (result == Er_NOERROR) {
-        result = field_names(options.names, transfer.layout.field_count, names, cause);
+        result = field_names(how.names, ctx.transfer.layout.field_count, names, cause);
     }
     if (result == Er_NOERROR) {
         result = open_code_page(encoding, code_page, cause);
@@ -54,15 +53,16 @@ ResultCode import_command(const std::string& csv_path, const std::string& output
         result = read_csv(csv_path, csv, cause);
     }
     if (result != Er_NOERROR) {
-        return report_data_failure(result, cause);
+        return data_failure(ctx.causes, result, cause);
     }
     std::vector<std::string> records;
-    result = records_of_csv(csv, transfer.layout, options, code_page.get(), records, cause);
+    result = records_of_csv(csv, ctx.transfer.layout, ctx.files.binary, how, code_page.get(),
+                            records, cause);
     if (result != Er_NOERROR) {
-        return report_data_failure(result, csv_path + " " + cause);
+        return data_failure(ctx.causes, result, csv_path + " " + cause);
     }
-    if ((result = store_records(records)) != Er_NOERROR) {
-        return report_data_failure(result, cannot_write(output));
+    if ((result = store_records(ctx, records)) != Er_NOERROR) {
+        return data_failure(ctx.causes, result, cannot_write(output));
     }
-    return Er_NOERROR;
+    return {};
 }

@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/frontend.h"
+#include "base/stop_request.h"
+
 // A program that a command runs after a transfer: started directly, never through a shell, so
 // that no text it is given (a name that came from the terminal) is ever read as a command.
 
@@ -22,6 +25,8 @@ bool program_found(const std::string& program);
 
 // Runs the program with the one argument and the variables added to this process's environment
 // (replacing those of the same names), and waits for its end with the front end served: a stop
-// asked for meanwhile (Ctrl-C, SIGTERM, SIGHUP) is passed on to it, and its end still awaited.
+// asked for meanwhile (Ctrl-C, SIGTERM, SIGHUP) goes into `stop` and is passed on to it, and its
+// end still awaited.
 ProgramExit run_program(const std::string& program, const std::string& argument,
-                        const EnvironmentVariables& variables);
+                        const EnvironmentVariables& variables, Frontend& frontend,
+                        StopRequest& stop);

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/frontend.h"
-#include "base/transfer_progress.h"
 #include "program_run.h"
 
 extern char** environ;
@@ -88,7 +86,8 @@ bool program_found(const std::string& program) {
 }
 
 ProgramExit run_program(const std::string& program, const std::string& argument,
-                        const EnvironmentVariables& variables) {
+                        const EnvironmentVariables& variables, Frontend& frontend,
+                        StopRequest& stop) {
     std::vector<std::string> arguments = {program, argument};
     std::vector<std::string> environment = environment_with(variables);
     const std::vector<char*> argv = pointers_to(arguments);
@@ -108,8 +107,11 @@ ProgramExit run_program(const std::string& program, const std::string& argument,
         if (waited == pid || (waited < 0 && errno != EINTR)) {
             break;
         }
-        frontend().pump(ended_fd >= 0 ? WAKE_MS : LOOK_MS, ended_fd);
-        if (progress.abort_request != 0 && !stop_passed_on) {
+        if (const StopReason asked = frontend.pump(ended_fd >= 0 ? WAKE_MS : LOOK_MS, ended_fd);
+            asked != StopReason::none) {
+            stop.ask(asked);
+        }
+        if (stop.asked() && !stop_passed_on) {
             ::kill(pid, SIGTERM);
             stop_passed_on = true;
         }

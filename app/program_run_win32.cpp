@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <string_view>
 
-#include "base/frontend.h"
 #include "program_run.h"
 #include "settings/system_errno.h"
 #include "windows_command_line.h"
@@ -56,7 +55,8 @@ bool program_found(const std::string& program) {
 }
 
 ProgramExit run_program(const std::string& program, const std::string& argument,
-                        const EnvironmentVariables& variables) {
+                        const EnvironmentVariables& variables, Frontend& frontend,
+                        StopRequest& stop) {
     std::string command_line = windows_command_line({program, argument});
     std::string environment = environment_with(variables);
     STARTUPINFOA startup{};
@@ -71,7 +71,11 @@ ProgramExit run_program(const std::string& program, const std::string& argument,
     CloseHandle(process.hThread);
     // Ctrl-C reaches the program through the console they share; the wait goes on for its end.
     while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-        frontend().pump(WAKE_MS, static_cast<int>(HandleToLong(process.hProcess)));
+        if (const StopReason asked =
+                frontend.pump(WAKE_MS, static_cast<int>(HandleToLong(process.hProcess)));
+            asked != StopReason::none) {
+            stop.ask(asked);
+        }
     }
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);

@@ -1,27 +1,26 @@
-#include "base/transfer_progress.h"
-#include "command_state.h"
 #include "commands.h"
 #include "files/names.h"
 #include "files/transfer_checks.h"
-#include "files/transfer_files.h"
 #include "protocol/receive_driver.h"
-#include "results.h"
 #include "transfer_command.h"
 
-ResultCode prepare_receive(const std::string& path) {
-    set_window_title(PRODUCT_NAME);
-    reset_command_state();
+ResultCode prepare_receive(TransferContext& ctx, const std::string& path) {
+    set_window_title(ctx, PRODUCT_NAME);
     // No name check here: the heading check judges the chosen name against the received one.
-    transfer.paths = split_path(path);
-    transfer.given_path = path;
+    ctx.transfer.paths = split_path(path);
+    ctx.transfer.given_path = path;
     // A folder that is not there is told at once, before the terminal is kept waiting.
-    last_result = check_receive_folder(transfer.paths);
-    return last_result;
+    ctx.last_result = check_receive_folder(ctx.causes, ctx.transfer.paths);
+    return ctx.last_result;
 }
 
-ResultCode receive_command(const std::string& path, TransferView& view) {
-    if (prepare_receive(path) != Er_NOERROR) {
-        return report_result(last_result);
+TransferRecord receive_command(const TransferOptions& options, const std::string& path,
+                               TransferView& view) {
+    TransferRecord record = begin_record("receive");
+    TransferContext ctx = make_context(options);
+    if (prepare_receive(ctx, path) == Er_NOERROR) {
+        run_transfer(ctx, upload, view);
     }
-    return run_transfer(upload, view);
+    complete_record(record, ctx, ctx.last_result);
+    return record;
 }

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "after_transfer.h"
 #include "commands.h"
 
 // Receives file after file into path (a folder, or the name to store each as) from the terminals
 // on one port, until a stop: Ctrl-C, SIGTERM or SIGHUP (the Abort of the view). The port stays
-// open; between transfers the loop sleeps until a terminal's ENQ, with no time limit. Each receive
-// reports its result line as a receive does and is followed as `after` asks; a failed one leaves
-// the folder as it was, and the loop goes on. A stop between transfers ends the loop at once; in
-// the middle of one it aborts that one first. Returns 0 after a stop, else the result that ended
-// the loop: the port could not be opened or went away (75), the folder can take no file (71).
-ResultCode receive_loop(const std::string& path, TransferView& view, const AfterTransfer& after);
+// open, handed on from each turn's context to the next; between transfers the loop sleeps until a
+// terminal's ENQ, with no time limit. Each turn reports its result line through the options' front
+// end as a receive does and is followed as the options ask; a failed one leaves the folder as it
+// was, and the loop goes on. A stop between transfers ends the loop at once; in the middle of one
+// it aborts that one first. Returns 0 after a stop, else the result that ended the loop: the port
+// could not be opened or went away (75), the folder can take no file (71).
+ResultCode receive_loop(const TransferOptions& options, const std::string& path,
+                        TransferView& view);

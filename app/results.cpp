@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/cause.h"
-#include "base/frontend.h"
-#include "base/log.h"
 
 namespace {
 
@@ -51,9 +48,6 @@ const char* message_of(ResultCode code) {
     return row ? row->message : UNLISTED_MESSAGE;
 }
 
-// The cause lines of the last report.
-std::vector<std::string> reported;
-
 }  // namespace
 
 std::span<const ResultMessage> result_table() {
@@ -69,24 +63,16 @@ std::string result_line(ResultCode code) {
     return line;
 }
 
-void report_causes(ResultCode code) {
-    reported.clear();
-    for (const Cause& cause : take_causes(code != Er_NOERROR)) {
-        reported.push_back(cause_text(cause));
-        frontend().cause_line(reported.back());
+ResultCode report_result(const Outcome& outcome, Frontend& frontend) {
+    if (outcome.result == Er_NOMEMORY) {
+        frontend.out_of_memory();
+        return outcome.result;
     }
-}
-
-const std::vector<std::string>& reported_causes() {
-    return reported;
-}
-
-ResultCode report_result(ResultCode code) {
-    if (code == Er_NOMEMORY) {
-        frontend().out_of_memory();
-        return code;
+    if (outcome.result != Er_CANCEL) {
+        frontend.log_line(result_line(outcome.result));
     }
-    log_append(result_line(code));
-    report_causes(code);
-    return code;
+    for (const Cause& cause : outcome.causes) {
+        frontend.cause_line(cause_text(cause));
+    }
+    return outcome.result;
 }

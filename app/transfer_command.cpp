@@ -1,76 +1,55 @@
 #include "transfer_command.h"
 
-#include "base/cause.h"
-#include "base/transfer_progress.h"
-#include "command_state.h"
-#include "files/transfer_files.h"
-#include "results.h"
 #include "serial/dispatch.h"
 #include "serial/port.h"
 #include "serial/timer.h"
 #include "serial/transfer_limit.h"
-#include "settings/settings.h"
-
-ResultCode last_result = Er_NOERROR;
-
-void reset_command_state() {
-    // The program-wide state of every subsystem a command reads, whole; the drivers reset their
-    // own when they start.
-    last_result = Er_NOERROR;
-    causes = CauseState{};
-    progress = TransferProgress{};
-    // A device that went away is told anew by the command that finds it so.
-    port.gone_noted = false;
-    reset_files_state();
-}
 
 namespace {
 
 // Lets the last bytes leave the transmit queue, which closing the port discards.
-void drain_wait() {
-    const auto per_tick = static_cast<std::uint16_t>(settings.comm.baud_rate / 100);
+void drain_wait(TransferContext& ctx) {
+    const auto per_tick = static_cast<std::uint16_t>(ctx.line.comm.baud_rate / 100);
     const auto ticks = static_cast<std::uint16_t>(20 / (per_tick == 0 ? 1 : per_tick) + 1);
-    timer_set(ticks);
-    while (timer.timer_expired == 0) {
-        dispatch_until_timer();
+    timer_set(ctx, ticks);
+    while (ctx.timer.timer_expired == 0 &&
+           dispatch_pending(ctx, {.what = WaitFor::timer}) != WaitEnd::gone) {
     }
-    timer_stop();
+    timer_stop(ctx);
 }
 
 // One dispatch first, so that an Abort pressed while the port opened is seen before a byte goes.
-ResultCode drive(ResultCode (*driver)()) {
-    dispatch_pending();
+ResultCode drive(TransferContext& ctx, TransferDriver driver) {
+    dispatch_pending(ctx);
     const ResultCode result =
-        progress.abort_request != 0 ? static_cast<ResultCode>(progress.abort_request) : driver();
-    drain_wait();
+        ctx.abort_request.asked() ? ctx.abort_request.result() : driver(ctx);
+    drain_wait(ctx);
     return result;
 }
 
 }  // namespace
 
-ResultCode run_transfer(ResultCode (*driver)(), TransferView& view) {
+void run_transfer(TransferContext& ctx, TransferDriver driver, TransferView& view) {
     view.begin_transfer();
-    start_transfer_limit();
-    last_result = com_open();
-    if (last_result == Er_NOERROR) {
-        last_result = timer_start();
-        if (last_result == Er_NOERROR) {
-            last_result = drive(driver);
+    start_transfer_limit(ctx);
+    ctx.last_result = com_open(ctx);
+    if (ctx.last_result == Er_NOERROR) {
+        ctx.last_result = timer_start(ctx);
+        if (ctx.last_result == Er_NOERROR) {
+            ctx.last_result = drive(ctx, driver);
         }
-        com_close();
+        com_close(ctx);
     }
-    stop_transfer_limit();
+    stop_transfer_limit(ctx);
     view.end_transfer();
-    com_close();
-    return report_result(last_result);
+    com_close(ctx);
 }
 
-ResultCode run_on_open_port(ResultCode (*driver)()) {
-    start_transfer_limit();
-    last_result = timer_start();
-    if (last_result == Er_NOERROR) {
-        last_result = drive(driver);
+void run_on_open_port(TransferContext& ctx, TransferDriver driver) {
+    start_transfer_limit(ctx);
+    ctx.last_result = timer_start(ctx);
+    if (ctx.last_result == Er_NOERROR) {
+        ctx.last_result = drive(ctx, driver);
     }
-    stop_transfer_limit();
-    return report_result(last_result);
+    stop_transfer_limit(ctx);
 }

@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "base/cause.h"
-#include "base/frontend.h"
 #include "base/system_text.h"
 #include "files/json_lines.h"
 #include "files/os_files.h"
+#include "results.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ std::string transfer_log_line(const TransferRecord& record) {
     append_number(line, "records", record.records);
     append_number(line, "bytes", record.bytes);
     append_number(line, "result", record.result);
-    append_text(line, "message", record.message);
+    append_text(line, "message", result_line(record.result));
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", record.seconds);
     append_key(line, "seconds");
@@ -82,7 +81,7 @@ std::string transfer_log_line(const TransferRecord& record) {
         if (i > 0) {
             line += ',';
         }
-        append_json_string(line, record.causes[i]);
+        append_json_string(line, cause_text(record.causes[i]));
     }
     line += ']';
     if (record.program_status) {
@@ -92,9 +91,10 @@ std::string transfer_log_line(const TransferRecord& record) {
     return line;
 }
 
-void append_transfer_log(const std::string& log_path, const TransferRecord& record) {
+void append_transfer_log(const std::string& log_path, const TransferRecord& record,
+                         Frontend& frontend) {
     if (!os_append(log_path, transfer_log_line(record))) {
-        frontend().cause_line(
+        frontend.cause_line(
             cause_text({log_path, system_text(errno), "this transfer is missing from it"}));
     }
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "base/frontend.h"
 #include "transfer_record.h"
 
 // The transfer log (ostrel's --log FILE): one JSON object per transfer on a line of its own, with
@@ -16,4 +17,5 @@ std::string iso_local_time(std::chrono::system_clock::time_point time);
 std::string transfer_log_line(const TransferRecord& record);
 
 // Appends the record's line; when the log cannot take it, says so after the result line.
-void append_transfer_log(const std::string& log_path, const TransferRecord& record);
+void append_transfer_log(const std::string& log_path, const TransferRecord& record,
+                         Frontend& frontend);

@@ -2,12 +2,10 @@
 
 #include <filesystem>
 
-#include "base/transfer_progress.h"
 #include "commands.h"
 #include "files/dos_file.h"
-#include "files/transfer_files.h"
-#include "results.h"
-#include "settings/settings.h"
+#include "files/received_description.h"
+#include "protocol/transfer_context.h"
 
 namespace fs = std::filesystem;
 
@@ -25,20 +23,22 @@ TransferRecord begin_record(const char* command) {
     return record;
 }
 
-void complete_record(TransferRecord& record, ResultCode result) {
+void complete_record(TransferRecord& record, TransferContext& ctx, ResultCode result) {
     const auto ended = std::chrono::steady_clock::now();
     record.seconds = std::chrono::duration<double>(ended - record.began_steady).count();
-    record.port = settings.port_devices[static_cast<std::size_t>(settings.comm.port_index)];
+    record.port = ctx.line.chosen_device();
     record.result = result;
-    record.message = result_line(result);
-    record.causes = reported_causes();
-    record.records = progress.count;
+    record.causes = ctx.causes.take(result != Er_NOERROR);
+    record.records = ctx.progress.count;
+    const TransferFiles& transfer = ctx.transfer;
     const bool sent = record.command == "send";
     // A receive names its file once a heading has replaced the placeholder, or the user did.
     if (sent) {
         record.file = absolute_path(transfer.given_path);
     } else if (transfer.paths.fname != NAME_PLACEHOLDER && !transfer.paths.fname.empty()) {
         record.file = absolute_path(transfer.paths.joined());
+        const std::string description = description_path(transfer);
+        record.description = description.empty() ? "" : absolute_path(description);
     }
     if (record.file && (sent || result == Er_NOERROR)) {
         record.bytes = file_length(*record.file).value_or(0);

@@ -4,22 +4,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "base/result_code.h"
+#include "outcome.h"
 
-// What one transfer did, for its line in the transfer log and for the program run after it.
-struct TransferRecord {
+struct TransferContext;
+
+// What one transfer did: its outcome, and what its line in the transfer log (transfer_log.h) and
+// the program run after it tell of it. The one definition of the log line's fields.
+struct TransferRecord : Outcome {
     std::string command;  // "send" or "receive"
     std::chrono::system_clock::time_point began;
     std::chrono::steady_clock::time_point began_steady;
     std::string port;                 // the device, as the settings name it
     std::optional<std::string> file;  // the file on this computer, absolute; none before a heading
+    std::string description;          // its ".FLD", absolute; empty for none (not logged)
     std::int32_t records = 0;         // acknowledged (sent) or stored (received)
     std::int64_t bytes = 0;           // the file's size on this computer; 0 when none was stored
-    ResultCode result = Er_NOERROR;
-    std::string message;  // the result line
-    std::vector<std::string> causes;
     double seconds = 0;
     std::optional<int> program_status;  // of the program run after a receive
 };
@@ -31,5 +31,6 @@ std::string absolute_path(const std::string& path);
 // A record whose transfer begins now.
 TransferRecord begin_record(const char* command);
 
-// Fills in what the command that just ended did, from the state it left.
-void complete_record(TransferRecord& record, ResultCode result);
+// Fills in what the transfer of the context did and how it ended, taking its causes: the record
+// is the transfer's outcome.
+void complete_record(TransferRecord& record, TransferContext& ctx, ResultCode result);

@@ -2,18 +2,27 @@
 
 #include <utility>
 
-CauseState causes;
-
-void note_cause(std::string_view what, std::string_view cause, std::string_view hint) {
-    if (causes.failure_noted) {
+void Causes::note(std::string_view what, std::string_view cause, std::string_view hint) {
+    if (failure_noted_) {
         return;
     }
-    causes.failure_noted = true;
-    causes.noted.push_back({std::string(what), std::string(cause), std::string(hint), false});
+    failure_noted_ = true;
+    noted_.push_back({std::string(what), std::string(cause), std::string(hint), false});
 }
 
-void note_warning(std::string_view what, std::string_view cause, std::string_view hint) {
-    causes.noted.push_back({std::string(what), std::string(cause), std::string(hint), true});
+void Causes::warn(std::string_view what, std::string_view cause, std::string_view hint) {
+    noted_.push_back({std::string(what), std::string(cause), std::string(hint), true});
+}
+
+std::vector<Cause> Causes::take(bool failed) {
+    std::vector<Cause> shown;
+    for (Cause& cause : noted_) {
+        if (failed || cause.warning) {
+            shown.push_back(std::move(cause));
+        }
+    }
+    *this = Causes{};
+    return shown;
 }
 
 std::string cause_text(const Cause& cause) {
@@ -22,15 +31,4 @@ std::string cause_text(const Cause& cause) {
         text += "; " + cause.hint;
     }
     return text;
-}
-
-std::vector<Cause> take_causes(bool failed) {
-    std::vector<Cause> shown;
-    for (Cause& cause : causes.noted) {
-        if (failed || cause.warning) {
-            shown.push_back(std::move(cause));
-        }
-    }
-    causes = CauseState{};
-    return shown;
 }

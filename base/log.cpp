@@ -1,7 +1,7 @@
 #include "log.h"
 
-#include "frontend.h"
+#include "base_context.h"
 
-void log_append(std::string_view text) {
-    frontend().log_line(text);
+void log_append(BaseContext& ctx, std::string_view text) {
+    ctx.frontend->log_line(text);
 }

@@ -2,5 +2,7 @@
 
 #include <string_view>
 
-// Every line of the message log goes through here to the front end.
-void log_append(std::string_view text);
+struct BaseContext;
+
+// Every line of the message log goes through here to the transfer's front end.
+void log_append(BaseContext& ctx, std::string_view text);

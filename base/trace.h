@@ -2,20 +2,21 @@
 
 #include <cstdio>
 
+#include "base_context.h"
 #include "log.h"
-#include "settings/settings.h"
 
-// A trace line: formatted and logged only at trace level 2, the test before any formatting.
+// A trace line: formatted and logged only when the transfer traces, the test before any
+// formatting.
 template <typename... Args>
-void trace(const char* format, Args... args) {
-    if (!tracing()) {
+void trace(BaseContext& ctx, const char* format, Args... args) {
+    if (!ctx.tracing) {
         return;
     }
-    char line[160];
     if constexpr (sizeof...(Args) == 0) {
-        log_append(format);
+        log_append(ctx, format);
     } else {
+        char line[160];
         std::snprintf(line, sizeof line, format, args...);
-        log_append(line);
+        log_append(ctx, line);
     }
 }

@@ -1,34 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "result_code.h"
+struct BaseContext;
 
-// What the Transmitting dialog, the Abort button and the trace share during a transfer.
+// How far the transfer has come, as the Transmitting counter shows it.
 struct TransferProgress {
-    std::uint8_t abort_request = 0;  // 0, or Er_ABORT once Abort was pressed or time ran out
-    bool pressed = false;            // the Abort button (or a stop signal) asked for the end
-    char progress_text[20] = {};     // the counter text last shown
-    std::uint16_t count = 0;         // the records counted last: acknowledged or stored
-    std::uint16_t last_traced_state = 10;
+    std::uint16_t count = 0;  // the records counted last: acknowledged or stored
+    std::int32_t total = 0;   // of the records the transfer announced
+    bool shown = false;       // the counter has been shown since the transfer began
 };
-extern TransferProgress progress;
 
-inline constexpr std::uint16_t RECEIVE_STATE_COUNT = 11;  // US1..US10, UQ
-inline constexpr std::uint16_t SEND_STATE_COUNT = 7;      // DS1..DS5, DE, DQ
-extern const char* const receive_state_names[RECEIVE_STATE_COUNT];
-extern const char* const send_state_names[SEND_STATE_COUNT];
+// The counter "%05u / %05ld".
+std::string counter_text(std::uint16_t count, std::int32_t total);
 
-// The Abort button (or Ctrl-C, or a stop signal): the transfer ends with 90 at its next look,
-// and a command that would go on to another transfer ends too.
-void abort_pressed();
-
-// The counter "%05u / %05ld", handed to the front end.
-void show_progress(std::uint16_t count, std::int32_t total);
+// The counter changed: the front end erases the previous text and shows the new one.
+void show_progress(BaseContext& ctx, std::uint16_t count, std::int32_t total);
 
 // The main window's title (the console ignores it).
-void set_window_title(const char* text);
-
-// Receive-state trace: the entry line (or "=" for a repeat), and the leave lines.
-void trace_enter_state(std::uint16_t current);
-void trace_leave_state(std::uint16_t own, std::uint16_t next, ResultCode result);
+void set_window_title(BaseContext& ctx, const std::string& text);

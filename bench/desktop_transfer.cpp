@@ -16,7 +16,6 @@
 #include "frontends/procedures/desktop.h"
 #include "frontends/procedures/main_window.h"
 #include "frontends/procedures/message_log.h"
-#include "frontends/procedures/window_frontend.h"
 #include "frontends/qt/file_dialogs.h"
 #include "frontends/qt/main_window_widget.h"
 #include "frontends/qt/program_resources.h"
@@ -51,7 +50,6 @@ int main(int argc, char** argv) {
         std::cerr << "desktop_transfer: " << error << '\n';
         return 1;
     }
-    set_frontend(&window_frontend);
     const Window window = create_main_window(WNDPROC);
     if (window == NO_WINDOW) {
         return 1;
@@ -74,6 +72,5 @@ int main(int argc, char** argv) {
         std::cerr << log_slot_text(slot) << '\n';
     }
     std::cout << spent << std::endl;
-    set_frontend(nullptr);
     return normal ? 0 : 1;
 }

@@ -8,8 +8,6 @@
 
 namespace fs = std::filesystem;
 
-BackupPlan receive_backups;
-
 namespace {
 
 struct ControlWord {

@@ -18,9 +18,6 @@ struct BackupPlan {
     std::string suffix = "~";
 };
 
-// The backups that the receives of this run make (the command line sets them).
-extern BackupPlan receive_backups;
-
 // A word of the GNU tools or its unambiguous beginning: none or off, simple or never, existing or
 // nil, numbered or t. nullopt for anything else.
 std::optional<BackupControl> parse_backup_control(std::string_view word);

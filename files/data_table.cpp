@@ -1,5 +1,6 @@
 #include "data_table.h"
 
+#include "files_context.h"
 #include "records.h"
 
 std::string_view DataTable::field(std::size_t record, int index) const {
@@ -33,11 +34,11 @@ ResultCode field_names(const std::vector<std::string>& given, int count,
     return Er_NOERROR;
 }
 
-ResultCode read_data_table(DosFile& file, DataTable& table) {
-    table.layout = transfer.layout;
+ResultCode read_data_table(FilesContext& ctx, DosFile& file, DataTable& table) {
+    table.layout = ctx.transfer.layout;
     table.records.clear();
     // The send announces this count and then reads that many records, whatever the file holds.
-    const std::int32_t count = datlines(file);
+    const std::int32_t count = datlines(ctx, file);
     if (count < 0) {
         return Er_PATH;
     }
@@ -48,8 +49,8 @@ ResultCode read_data_table(DosFile& file, DataTable& table) {
     std::uint8_t record[MAX_RECORD_SPAN];  // a data record is at most 254 bytes
     const std::uint16_t length = table.layout.record_len;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (read_record(record, length, file) == nullptr) {
-            return rec_too_long ? Er_RECLEN : Er_PATH;
+        if (read_record(ctx, record, length, file) == nullptr) {
+            return ctx.rec_too_long ? Er_RECLEN : Er_PATH;
         }
         table.records.emplace_back(reinterpret_cast<const char*>(record), length);
     }

@@ -9,6 +9,8 @@
 #include "dos_file.h"
 #include "transfer_files.h"
 
+struct FilesContext;
+
 // The records of a data file as a send reads them, each split into its fields: what the table
 // view shows and what export writes.
 struct DataTable {
@@ -29,8 +31,8 @@ std::vector<std::string> default_field_names(int count);
 ResultCode field_names(const std::vector<std::string>& given, int count,
                        std::vector<std::string>& names, std::string& cause);
 
-// Reads every record of the file of transfer.layout, opened in the mode of the settings, exactly
-// as the send counts and reads them. 0, Er_PATH (unreadable, or the count aborted), Er_RECORDS
+// Reads every record of the file of the transfer's layout, opened in its mode, exactly as the send
+// counts and reads them. 0, Er_PATH (unreadable, or the count aborted), Er_RECORDS
 // (more than a send takes), or Er_RECLEN (a binary record not followed by CR LF); on failure
 // table.records holds the records read before it.
-ResultCode read_data_table(DosFile& file, DataTable& table);
+ResultCode read_data_table(FilesContext& ctx, DosFile& file, DataTable& table);

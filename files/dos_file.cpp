@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "file_faults.h"
 #include "os_files.h"
 
 namespace {
@@ -52,6 +51,7 @@ FileError file_error_from_errno(int error_number) {
 
 DosFile::DosFile(DosFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
+      faults_(other.faults_),
       binary_(other.binary_),
       at_end_(other.at_end_),
       error_(other.error_),
@@ -61,6 +61,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     if (this != &other) {
         close();
         file_ = std::exchange(other.file_, nullptr);
+        faults_ = other.faults_;
         binary_ = other.binary_;
         at_end_ = other.at_end_;
         error_ = other.error_;
@@ -99,12 +100,12 @@ bool DosFile::open(const std::string& path, Mode mode, bool binary) {
 
 bool DosFile::create_new(const std::string& path, bool binary) {
     close();
-    return adopt(os_create_new(path), binary);
+    return adopt(os_create_new(path, faults_), binary);
 }
 
 bool DosFile::open_for_overwrite(const std::string& path, bool binary) {
     close();
-    return adopt(os_open_for_overwrite(path), binary);
+    return adopt(os_open_for_overwrite(path, faults_), binary);
 }
 
 int DosFile::getc() {
@@ -192,7 +193,7 @@ std::optional<DosDateTime> DosFile::date_time() const {
 }
 
 std::size_t DosFile::put(const std::uint8_t* bytes, std::size_t count) {
-    const std::size_t written = file_operation_fails() ? 0 : std::fwrite(bytes, 1, count, file_);
+    const std::size_t written = file_operation_fails(faults_) ? 0 : std::fwrite(bytes, 1, count, file_);
     if (written != count) {
         note_failure();
     }
@@ -231,11 +232,11 @@ bool DosFile::flush(bool to_disk) {
     if (file_ == nullptr) {
         return false;
     }
-    if (file_operation_fails() || std::fflush(file_) != 0 || std::ferror(file_)) {
+    if (file_operation_fails(faults_) || std::fflush(file_) != 0 || std::ferror(file_)) {
         note_failure();
         return false;
     }
-    if (to_disk && !os_sync_stream(file_)) {
+    if (to_disk && !os_sync_stream(file_, faults_)) {
         note_failure();
         return false;
     }
@@ -243,7 +244,7 @@ bool DosFile::flush(bool to_disk) {
 }
 
 bool DosFile::truncate_here() {
-    if (file_ == nullptr || !os_truncate_here(file_)) {
+    if (file_ == nullptr || !os_truncate_here(file_, faults_)) {
         note_failure();
         return false;
     }
@@ -251,7 +252,7 @@ bool DosFile::truncate_here() {
 }
 
 bool DosFile::take_attributes(const std::string& older) {
-    if (file_ == nullptr || !os_take_attributes(file_, older)) {
+    if (file_ == nullptr || !os_take_attributes(file_, older, faults_)) {
         note_failure();
         return false;
     }
@@ -263,7 +264,7 @@ bool DosFile::close() {
         return true;
     }
     bool written = std::ferror(file_) == 0;
-    if (written && file_operation_fails()) {
+    if (written && file_operation_fails(faults_)) {
         note_failure();
         written = false;
     }
@@ -300,6 +301,6 @@ bool remove_file(const std::string& path) {
     return std::remove(path.c_str()) == 0;
 }
 
-bool rename_file(const std::string& from, const std::string& to) {
-    return os_rename(from, to);
+bool rename_file(const std::string& from, const std::string& to, FileFaults* faults) {
+    return os_rename(from, to, faults);
 }

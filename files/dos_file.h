@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "file_faults.h"
+
 // Why a file operation failed, in the classes the program tells apart.
 enum class FileError {
     none,
@@ -29,6 +31,8 @@ class DosFile {
     enum class Mode { read, write };
 
     DosFile() = default;
+    // A stream whose operations that create or change the file count against the faults.
+    explicit DosFile(FileFaults* faults) : faults_(faults) {}
     DosFile(DosFile&& other) noexcept;
     DosFile& operator=(DosFile&& other) noexcept;
     DosFile(const DosFile&) = delete;
@@ -77,6 +81,7 @@ class DosFile {
     void note_failure();
 
     std::FILE* file_ = nullptr;
+    FileFaults* faults_ = nullptr;
     bool binary_ = false;
     bool at_end_ = false;  // text mode met 0x1A
     FileError error_ = FileError::none;
@@ -88,4 +93,5 @@ std::optional<DosDateTime> file_date_time(const std::string& path);
 // Free bytes of the file system that holds the directory ("" is the current directory).
 std::optional<std::uint64_t> free_space(const std::string& directory);
 bool remove_file(const std::string& path);
-bool rename_file(const std::string& from, const std::string& to);
+// Replaces a file of the new name; counts against the faults (nullptr: none).
+bool rename_file(const std::string& from, const std::string& to, FileFaults* faults);

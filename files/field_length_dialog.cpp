@@ -2,8 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/cause.h"
-#include "base/frontend.h"
+#include "files_context.h"
 #include "fld_reader.h"
 
 namespace {
@@ -13,7 +12,7 @@ bool is_separator(char c) {
 }
 
 // Names the item of the list that broke the rule, and the rule.
-void note_list_error(const char* text, const char* item, ResultCode result) {
+void note_list_error(FilesContext& ctx, const char* text, const char* item, ResultCode result) {
     const char* item_end = item;
     while (*item_end != '\0' && !is_separator(*item_end)) {
         ++item_end;
@@ -31,32 +30,34 @@ void note_list_error(const char* text, const char* item, ResultCode result) {
     } else {
         cause = shown + " is not a length (1 to 254)";
     }
-    note_cause("field lengths \"" + std::string(text) + '"', cause);
+    ctx.causes.note("field lengths \"" + std::string(text) + '"', cause);
 }
 
 }  // namespace
 
-ResultCode ask_field_lengths() {
-    const std::optional<std::string> text = frontend().ask_field_text();
+ResultCode ask_field_lengths(FilesContext& ctx) {
+    const std::string fld_name = ctx.transfer.paths.fname + FLD_EXT;
+    const std::optional<std::string> text =
+        ctx.frontend->ask_field_text({ctx.transfer.given_path, fld_name}, ctx.causes);
     if (!text) {
         return Er_CANCEL;
     }
     const std::size_t kept = std::min(text->size(), static_cast<std::size_t>(FIELD_TEXT_SIZE - 1));
-    std::memcpy(fld_reader.field_text, text->data(), kept);
-    fld_reader.field_text[kept] = '\0';
-    return parse_length_list(fld_reader.field_text);
+    std::memcpy(ctx.fld_reader.field_text, text->data(), kept);
+    ctx.fld_reader.field_text[kept] = '\0';
+    return parse_length_list(ctx, ctx.fld_reader.field_text);
 }
 
-ResultCode parse_length_list(const char* text) {
+ResultCode parse_length_list(FilesContext& ctx, const char* text) {
     const char* cursor = text;
     for (;;) {
         const char* item = cursor;
-        ResultCode result = parse_length(cursor);
+        ResultCode result = parse_length(ctx, cursor);
         if (result == Er_NOERROR && *cursor != '\0' && !is_separator(*cursor)) {
             result = Er_OPTION;
         }
         if (result != Er_NOERROR) {
-            note_list_error(text, item, result);
+            note_list_error(ctx, text, item, result);
             return result;
         }
         if (*cursor == '\0') {
@@ -66,7 +67,7 @@ ResultCode parse_length_list(const char* text) {
     }
 }
 
-ResultCode parse_length(const char*& cursor) {
+ResultCode parse_length(FilesContext& ctx, const char*& cursor) {
     if (*cursor < '0' || *cursor > '9') {
         return Er_OPTION;
     }
@@ -80,7 +81,7 @@ ResultCode parse_length(const char*& cursor) {
     if (value == 0) {
         return Er_FIELDLEN;
     }
-    FieldLayout& layout = transfer.layout;
+    FieldLayout& layout = ctx.transfer.layout;
     if (layout.field_count >= MAX_FIELDS) {
         return Er_FIELDNUM;
     }

@@ -2,12 +2,10 @@
 
 #include <cerrno>
 
-FileFaults file_faults;
-
-bool file_operation_fails() {
-    if (file_faults.fail_at == 0 || ++file_faults.counted != file_faults.fail_at) {
+bool file_operation_fails(FileFaults* faults) {
+    if (faults == nullptr || faults->fail_at == 0 || ++faults->counted != faults->fail_at) {
         return false;
     }
-    errno = file_faults.error_number;
+    errno = faults->error_number;
     return true;
 }

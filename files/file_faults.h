@@ -10,7 +10,7 @@ struct FileFaults {
     long counted = 0;
     int error_number = 0;  // errno of the failure
 };
-extern FileFaults file_faults;
 
-// Counts one operation; true, with errno set, when it is the one that fails.
-bool file_operation_fails();
+// Counts one operation against the faults (nullptr: none); true, with errno set, when it is the
+// one that fails.
+bool file_operation_fails(FileFaults* faults);

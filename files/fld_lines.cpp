@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "files_context.h"
 #include "fld_reader.h"
 #include "text_case.h"
 
@@ -54,51 +55,51 @@ FldLine classify(const char* line) {
     return {LineKind::ignored, line};
 }
 
-bool read_line(DosFile& file, FldLine& line) {
-    if (!file.gets(fld_reader.line, FLD_LINE_SIZE)) {
-        fld_reader.failure = FldFailure::end_of_file;
+bool read_line(FilesContext& ctx, DosFile& file, FldLine& line) {
+    if (!file.gets(ctx.fld_reader.line, FLD_LINE_SIZE)) {
+        ctx.fld_reader.failure = FldFailure::end_of_file;
         return false;
     }
-    ++fld_reader.line_number;
-    line = classify(fld_reader.line);
+    ++ctx.fld_reader.line_number;
+    line = classify(ctx.fld_reader.line);
     return true;
 }
 
-FldState handle_any(DosFile& file) {
+FldState handle_any(FilesContext& ctx, DosFile& file) {
     FldLine line{};
-    if (!read_line(file, line)) {
+    if (!read_line(ctx, file, line)) {
         return FLD_FAIL;
     }
     switch (line.kind) {
         case LineKind::field_list:
-            return fld_len_list(line.rest);
+            return fld_len_list(ctx, line.rest);
         case LineKind::file:
-            return fld_file_line(line.rest);
+            return fld_file_line(ctx, line.rest);
         case LineKind::ignored:
             break;
     }
     return FLD_ANY;
 }
 
-FldState handle_other(DosFile& file) {
+FldState handle_other(FilesContext& ctx, DosFile& file) {
     FldLine line{};
-    if (!read_line(file, line)) {
+    if (!read_line(ctx, file, line)) {
         return FLD_FAIL;
     }
-    return line.kind == LineKind::file ? fld_file_line(line.rest) : FLD_OTHER;
+    return line.kind == LineKind::file ? fld_file_line(ctx, line.rest) : FLD_OTHER;
 }
 
-FldState handle_own(DosFile& file) {
+FldState handle_own(FilesContext& ctx, DosFile& file) {
     FldLine line{};
-    if (!read_line(file, line)) {
+    if (!read_line(ctx, file, line)) {
         return FLD_FAIL;
     }
     switch (line.kind) {
         case LineKind::field_list:
-            return fld_len_list(line.rest);
+            return fld_len_list(ctx, line.rest);
         case LineKind::file:
             // The own section ended without a field line.
-            fld_reader.failure = FldFailure::second_file_line;
+            ctx.fld_reader.failure = FldFailure::second_file_line;
             return FLD_FAIL;
         case LineKind::ignored:
             break;
@@ -110,28 +111,28 @@ FldState handle_own(DosFile& file) {
 
 const FldHandler fld_handlers[3] = {handle_any, handle_other, handle_own};
 
-FldState fld_file_line(const char* rest) {
+FldState fld_file_line(FilesContext& ctx, const char* rest) {
     skip_blanks(rest);
-    if (!starts_with_ignoring_case(rest, fld_reader.own_name)) {
+    if (!starts_with_ignoring_case(rest, ctx.fld_reader.own_name)) {
         return FLD_OTHER;
     }
-    rest += fld_reader.own_name.size();
+    rest += ctx.fld_reader.own_name.size();
     skip_blanks(rest);
     return ends_line(*rest) ? FLD_OWN : FLD_OTHER;
 }
 
-FldState fld_len_list(const char* rest) {
+FldState fld_len_list(FilesContext& ctx, const char* rest) {
     int step = 0;
-    while ((step = fld_len_next(rest)) > 0) {
+    while ((step = fld_len_next(ctx, rest)) > 0) {
     }
     if (step == 0) {
         return FLD_DONE;
     }
-    fld_reader.failure = FldFailure::bad_field_line;
+    ctx.fld_reader.failure = FldFailure::bad_field_line;
     return FLD_FAIL;
 }
 
-int fld_len_next(const char*& cursor) {
+int fld_len_next(FilesContext& ctx, const char*& cursor) {
     skip_blanks(cursor);
     if (ends_line(*cursor)) {
         return 0;
@@ -153,7 +154,7 @@ int fld_len_next(const char*& cursor) {
     if (!is_blank(*cursor) && *cursor != ',' && !ends_line(*cursor)) {
         return -1;
     }
-    FieldLayout& layout = transfer.layout;
+    FieldLayout& layout = ctx.transfer.layout;
     if (value == 0 || layout.field_count >= MAX_FIELDS) {
         return -1;
     }

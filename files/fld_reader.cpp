@@ -3,18 +3,16 @@
 #include <filesystem>
 #include <string>
 
-#include "base/cause.h"
 #include "base/system_text.h"
+#include "files_context.h"
 #include "text_case.h"
-
-FldReader fld_reader;
 
 namespace {
 
-ResultCode settle_record_len() {
-    FieldLayout& layout = transfer.layout;
-    if (transfer.file_kind != KIND_DATA) {
-        layout.record_len = program_record_len(transfer.file_kind);
+ResultCode settle_record_len(FilesContext& ctx) {
+    FieldLayout& layout = ctx.transfer.layout;
+    if (ctx.transfer.file_kind != KIND_DATA) {
+        layout.record_len = program_record_len(ctx.transfer.file_kind);
         return Er_NOERROR;
     }
     layout.field_total = 0;
@@ -22,7 +20,7 @@ ResultCode settle_record_len() {
         layout.field_total = static_cast<std::uint16_t>(layout.field_total + layout.field_len[i]);
     }
     if (layout.field_total + layout.field_count > MAX_RECORD_SPAN) {
-        note_cause("field lengths", std::to_string(layout.field_count) + " fields of " +
+        ctx.causes.note("field lengths", std::to_string(layout.field_count) + " fields of " +
                                         std::to_string(layout.field_total) +
                                         " bytes: the lengths and their number add up to more "
                                         "than 255");
@@ -47,13 +45,13 @@ std::string quoted_line(const char* line) {
 }
 
 // Why the reading ended without field lengths, from the state it was in when it stopped.
-std::string failure_text(int last_state) {
-    const std::string line = "line " + std::to_string(fld_reader.line_number);
-    const std::string& own = fld_reader.own_name;
-    switch (fld_reader.failure) {
+std::string failure_text(const FilesContext& ctx, int last_state) {
+    const std::string line = "line " + std::to_string(ctx.fld_reader.line_number);
+    const std::string& own = ctx.fld_reader.own_name;
+    switch (ctx.fld_reader.failure) {
         case FldFailure::bad_field_line:
             return line + " is no list of field lengths (1 to 254 each, at most 16): " +
-                   quoted_line(fld_reader.line);
+                   quoted_line(ctx.fld_reader.line);
         case FldFailure::second_file_line:
             return line + " begins another section before the field line of " + own;
         default:
@@ -70,41 +68,41 @@ std::string failure_text(int last_state) {
 
 }  // namespace
 
-ResultCode prepare_layout() {
-    if (!transfer.has_fname) {
+ResultCode prepare_layout(FilesContext& ctx) {
+    if (!ctx.transfer.has_fname) {
         return Er_NOERROR;
     }
-    if (transfer.file_kind == KIND_DATA && transfer.layout.field_count == 0) {
+    if (ctx.transfer.file_kind == KIND_DATA && ctx.transfer.layout.field_count == 0) {
         // A data file named like a description has none of its own.
-        if (transfer.paths.ext != FLD_EXT && read_fld() == Er_NOFIELDLEN) {
+        if (ctx.transfer.paths.ext != FLD_EXT && read_fld(ctx) == Er_NOFIELDLEN) {
             return Er_NOFIELDLEN;
         }
-        if (transfer.layout.field_count == 0) {
-            if (const ResultCode result = ask_field_lengths()) {
+        if (ctx.transfer.layout.field_count == 0) {
+            if (const ResultCode result = ask_field_lengths(ctx)) {
                 return result;
             }
         }
     }
-    return settle_record_len();
+    return settle_record_len(ctx);
 }
 
-ResultCode read_fld() {
+ResultCode read_fld(FilesContext& ctx) {
     // A data file that is not there is reported by the send itself, not as a missing description.
     DosFile data;
-    if (!data.open(transfer.given_path, DosFile::Mode::read, false)) {
+    if (!data.open(ctx.transfer.given_path, DosFile::Mode::read, false)) {
         return Er_NOERROR;
     }
     data.close();
 
-    fld_reader.own_name = transfer.paths.fname + transfer.paths.ext;
-    const std::optional<std::string> fld_path = find_fld_beside(transfer.paths);
+    ctx.fld_reader.own_name = ctx.transfer.paths.fname + ctx.transfer.paths.ext;
+    const std::optional<std::string> fld_path = find_fld_beside(ctx.transfer.paths);
     if (!fld_path) {
         return Er_NOERROR;
     }
     DosFile fld;
     if (!fld.open(*fld_path, DosFile::Mode::read, false)) {
         // As if there were none; but the lengths are asked for, and the user should know why.
-        note_warning(*fld_path, "cannot be read (" + system_text(fld.system_error()) +
+        ctx.causes.warn(*fld_path, "cannot be read (" + system_text(fld.system_error()) +
                                     "), so its field lengths were not used");
         return Er_NOERROR;
     }
@@ -112,12 +110,12 @@ ResultCode read_fld() {
     int last_state = state;
     while (state <= FLD_OWN) {
         last_state = state;
-        state = fld_handlers[state](fld);
+        state = fld_handlers[state](ctx, fld);
     }
     if (state == FLD_DONE) {
         return Er_NOERROR;
     }
-    note_cause(*fld_path, failure_text(last_state));
+    ctx.causes.note(*fld_path, failure_text(ctx, last_state));
     return Er_NOFIELDLEN;
 }
 

@@ -4,6 +4,8 @@
 
 #include "os_files.h"
 
+struct FilesContext;
+
 // What stood under a name before a commit changes it, kept so that the name can be made as it
 // was when a later step fails. A regular file gets a second name (second_name.h) and stays where
 // it is until it is replaced; a symbolic link is moved aside, for it is never followed; where
@@ -11,7 +13,7 @@
 // (os_lock_folder): what is kept aside bears no lock of its own.
 class KeptOlder {
   public:
-    KeptOlder() = default;
+    explicit KeptOlder(FilesContext& ctx) : ctx_(ctx) {}
     KeptOlder(const KeptOlder&) = delete;
     KeptOlder& operator=(const KeptOlder&) = delete;
 
@@ -23,6 +25,7 @@ class KeptOlder {
     void drop();
 
   private:
+    FilesContext& ctx_;
     std::string path_;
     EntryKind kind_ = EntryKind::absent;
     std::string aside_;

@@ -1,5 +1,6 @@
 #include "names.h"
 
+#include "files_context.h"
 #include "text_case.h"
 
 // One class byte for each character from the blank (0x20) to the tilde (0x7E).
@@ -130,7 +131,8 @@ ResultCode chk_fname(std::string& fname, std::string& ext) {
     return Er_NOERROR;
 }
 
-ResultCode split_fname(const std::string& path) {
+ResultCode split_fname(FilesContext& ctx, const std::string& path) {
+    TransferFiles& transfer = ctx.transfer;
     transfer.paths = split_path(path);
     transfer.given_path = path;
     transfer.has_fname = transfer.paths.fname.empty() ? 0 : 1;

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "base/cause.h"
 #include "dos_file.h"
+#include "files_context.h"
 #include "received_file.h"
 #include "second_name.h"
 
@@ -36,7 +36,7 @@ bool OlderBackups::make(const BackupPlan& plan, const std::vector<std::string>& 
     for (const std::string& path : paths) {
         const std::optional<EntryKind> kind = os_entry_kind(path);
         if (!kind) {
-            note_file_cause(path, errno);
+            note_file_cause(ctx_.causes, path, errno);
             return false;
         }
         if (*kind != EntryKind::absent) {
@@ -58,17 +58,17 @@ bool OlderBackups::make(const BackupPlan& plan, const std::vector<std::string>& 
 bool OlderBackups::make_simple(const std::vector<std::string>& older, const std::string& suffix) {
     for (const std::string& path : older) {
         const std::string backup = path + suffix;
-        const std::string aside = second_name_aside(path);
+        const std::string aside = second_name_aside(ctx_, path);
         if (aside.empty()) {
             return false;
         }
-        auto kept = std::make_unique<KeptOlder>();
+        auto kept = std::make_unique<KeptOlder>(ctx_);
         if (!kept->keep(backup)) {
             remove_file(aside);
             return false;
         }
-        if (!rename_file(aside, backup)) {
-            note_file_cause(backup, errno);
+        if (!rename_file(aside, backup, &ctx_.files.file_faults)) {
+            note_file_cause(ctx_.causes, backup, errno);
             remove_file(aside);
             kept->restore(false);
             kept->drop();
@@ -88,7 +88,7 @@ bool OlderBackups::make_numbered(const std::vector<std::string>& paths,
     }
     std::vector<std::string> asides;
     for (const std::string& path : older) {
-        asides.push_back(second_name_aside(path));
+        asides.push_back(second_name_aside(ctx_, path));
         if (asides.back().empty()) {
             asides.pop_back();
             remove_all(asides);
@@ -106,7 +106,7 @@ bool OlderBackups::make_numbered(const std::vector<std::string>& paths,
         }
     }
     remove_all(asides);
-    note_cause(older.front(), "no backup number was free");
+    ctx_.causes.note(older.front(), "no backup number was free");
     return false;
 }
 
@@ -116,10 +116,10 @@ bool OlderBackups::place_numbered(const std::vector<std::string>& older,
     std::size_t placed = 0;
     for (; placed < older.size(); ++placed) {
         const std::string backup = numbered_backup_name(older[placed], number);
-        if (!os_rename_new(asides[placed], backup)) {
+        if (!os_rename_new(asides[placed], backup, &ctx_.files.file_faults)) {
             taken = errno == EEXIST;
             if (!taken) {
-                note_file_cause(backup, errno);
+                note_file_cause(ctx_.causes, backup, errno);
             }
             break;
         }
@@ -130,7 +130,7 @@ bool OlderBackups::place_numbered(const std::vector<std::string>& older,
     }
     // What this number took goes aside again, for the next one.
     while (placed-- > 0) {
-        rename_file(made_.back().name, asides[placed]);
+        rename_file(made_.back().name, asides[placed], &ctx_.files.file_faults);
         made_.pop_back();
     }
     return false;

@@ -7,13 +7,15 @@
 #include "backup_names.h"
 #include "kept_older.h"
 
+struct FilesContext;
+
 // The backups that a receive makes of the older files it is about to replace, the data file and
 // its description under one scheme and one number (STOCK.DAT.~3~ with STOCK.FLD.~3~). They are
 // made before the new files take their names and taken away again when those cannot, so that
 // after a failure the folder is as it was. Only while the folder is locked (os_lock_folder).
 class OlderBackups {
   public:
-    OlderBackups() = default;
+    explicit OlderBackups(FilesContext& ctx) : ctx_(ctx) {}
     OlderBackups(const OlderBackups&) = delete;
     OlderBackups& operator=(const OlderBackups&) = delete;
     ~OlderBackups() { keep(); }
@@ -38,5 +40,6 @@ class OlderBackups {
     bool place_numbered(const std::vector<std::string>& older,
                         const std::vector<std::string>& asides, int number, bool& taken);
 
+    FilesContext& ctx_;
     std::vector<Made> made_;
 };

@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "file_faults.h"
+
 // The few file services that each operating system offers in its own way. Everything else of the
-// files layer is built on the standard library. errno tells why a call failed.
+// files layer is built on the standard library. errno tells why a call failed. Those that create
+// or change a file count against the faults they are given (file_faults.h; nullptr: none).
 
 struct OsFileStatus {
     std::int64_t length;
@@ -31,26 +34,26 @@ bool os_may_write(const std::string& path);
 // Creates a file that must not exist yet, for writing in binary (the stream layer does the text
 // translation itself). The file stays locked while it is open, so that the clean-up of another
 // receive into its folder (os_remove_unlocked) leaves it alone.
-std::FILE* os_create_new(const std::string& path);
+std::FILE* os_create_new(const std::string& path, FileFaults* faults);
 // Opens an existing file, not a link, for writing in binary from its start, without emptying it.
-std::FILE* os_open_for_overwrite(const std::string& path);
+std::FILE* os_open_for_overwrite(const std::string& path, FileFaults* faults);
 // Cuts the file off at the current position of the stream, after what the stream has written.
-bool os_truncate_here(std::FILE* file);
+bool os_truncate_here(std::FILE* file, FileFaults* faults);
 // Pushes what the system holds of the file to the device.
-bool os_sync_stream(std::FILE* file);
+bool os_sync_stream(std::FILE* file, FileFaults* faults);
 // Makes a rename inside the directory durable; a system without the need does nothing.
 void os_sync_directory(const std::string& directory);
 // Replaces an existing file of the new name.
-bool os_rename(const std::string& from, const std::string& to);
+bool os_rename(const std::string& from, const std::string& to, FileFaults* faults);
 // Renames, failing with EEXIST instead of replacing a file of the new name.
-bool os_rename_new(const std::string& from, const std::string& to);
+bool os_rename_new(const std::string& from, const std::string& to, FileFaults* faults);
 // Gives what stands at `from` (a file, or a symbolic link, which is not followed) the second name
 // `to` in the same folder; fails with EEXIST when `to` exists, and on a file system without such
 // links.
-bool os_link(const std::string& from, const std::string& to);
+bool os_link(const std::string& from, const std::string& to, FileFaults* faults);
 // Gives the new file the permissions of the older one and, where the system permits, its owner
 // and group, so that a replaced file stays what its owner made it.
-bool os_take_attributes(std::FILE* file, const std::string& older);
+bool os_take_attributes(std::FILE* file, const std::string& older, FileFaults* faults);
 
 // Keeps the receives of other processes out of a folder until os_unlock_folder: the files of one
 // are put in place while the clean-up of another waits. A value for os_unlock_folder, which does

@@ -105,8 +105,8 @@ bool os_may_write(const std::string& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-std::FILE* os_create_new(const std::string& path) {
-    if (file_operation_fails()) {
+std::FILE* os_create_new(const std::string& path, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return nullptr;
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
@@ -123,8 +123,8 @@ std::FILE* os_create_new(const std::string& path) {
     return stream_of(fd, path, true);
 }
 
-std::FILE* os_open_for_overwrite(const std::string& path) {
-    if (file_operation_fails()) {
+std::FILE* os_open_for_overwrite(const std::string& path, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return nullptr;
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -145,16 +145,16 @@ std::FILE* os_open_for_overwrite(const std::string& path) {
     return stream_of(fd, path, false);
 }
 
-bool os_truncate_here(std::FILE* file) {
-    if (file_operation_fails()) {
+bool os_truncate_here(std::FILE* file, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
     const off_t end = ::ftello(file);
     return end >= 0 && std::fflush(file) == 0 && ::ftruncate(::fileno(file), end) == 0;
 }
 
-bool os_sync_stream(std::FILE* file) {
-    if (file_operation_fails()) {
+bool os_sync_stream(std::FILE* file, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
     return ::fsync(::fileno(file)) == 0;
@@ -168,15 +168,15 @@ void os_sync_directory(const std::string& directory) {
     }
 }
 
-bool os_rename(const std::string& from, const std::string& to) {
-    if (file_operation_fails()) {
+bool os_rename(const std::string& from, const std::string& to, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool os_rename_new(const std::string& from, const std::string& to) {
-    if (file_operation_fails()) {
+bool os_rename_new(const std::string& from, const std::string& to, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
 #ifdef RENAME_NOREPLACE
@@ -197,15 +197,15 @@ bool os_rename_new(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool os_link(const std::string& from, const std::string& to) {
-    if (file_operation_fails()) {
+bool os_link(const std::string& from, const std::string& to, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
     return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0;
 }
 
-bool os_take_attributes(std::FILE* file, const std::string& older) {
-    if (file_operation_fails()) {
+bool os_take_attributes(std::FILE* file, const std::string& older, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
     return std::fflush(file) == 0 && take_attributes(::fileno(file), older);

@@ -52,8 +52,8 @@ bool is_numbered_device(std::string_view name) {
     return false;
 }
 
-bool move_file(const std::string& from, const std::string& to, DWORD flags) {
-    if (file_operation_fails()) {
+bool move_file(const std::string& from, const std::string& to, DWORD flags, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
     if (MoveFileExA(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH) == 0) {
@@ -116,8 +116,8 @@ bool os_may_write(const std::string& path) {
 }
 
 // A file open here cannot be removed by another process: the open handle is the lock.
-std::FILE* os_create_new(const std::string& path) {
-    if (file_operation_fails()) {
+std::FILE* os_create_new(const std::string& path, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return nullptr;
     }
     const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
@@ -125,24 +125,24 @@ std::FILE* os_create_new(const std::string& path) {
     return stream_of(fd, path, true);
 }
 
-std::FILE* os_open_for_overwrite(const std::string& path) {
-    if (file_operation_fails()) {
+std::FILE* os_open_for_overwrite(const std::string& path, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return nullptr;
     }
     const int fd = ::_open(path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
     return stream_of(fd, path, false);
 }
 
-bool os_truncate_here(std::FILE* file) {
-    if (file_operation_fails()) {
+bool os_truncate_here(std::FILE* file, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
     const __int64 end = ::_ftelli64(file);
     return end >= 0 && std::fflush(file) == 0 && ::_chsize_s(::_fileno(file), end) == 0;
 }
 
-bool os_sync_stream(std::FILE* file) {
-    if (file_operation_fails()) {
+bool os_sync_stream(std::FILE* file, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
     return ::_commit(::_fileno(file)) == 0;
@@ -152,16 +152,16 @@ bool os_sync_stream(std::FILE* file) {
 // flushed here.
 void os_sync_directory(const std::string&) {}
 
-bool os_rename(const std::string& from, const std::string& to) {
-    return move_file(from, to, MOVEFILE_REPLACE_EXISTING);
+bool os_rename(const std::string& from, const std::string& to, FileFaults* faults) {
+    return move_file(from, to, MOVEFILE_REPLACE_EXISTING, faults);
 }
 
-bool os_rename_new(const std::string& from, const std::string& to) {
-    return move_file(from, to, 0);
+bool os_rename_new(const std::string& from, const std::string& to, FileFaults* faults) {
+    return move_file(from, to, 0, faults);
 }
 
-bool os_link(const std::string& from, const std::string& to) {
-    if (file_operation_fails()) {
+bool os_link(const std::string& from, const std::string& to, FileFaults* faults) {
+    if (file_operation_fails(faults)) {
         return false;
     }
     if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr) == 0) {
@@ -172,8 +172,8 @@ bool os_link(const std::string& from, const std::string& to) {
 }
 
 // A new file takes the permissions of its folder, as the older one did.
-bool os_take_attributes(std::FILE*, const std::string&) {
-    return !file_operation_fails();
+bool os_take_attributes(std::FILE*, const std::string&, FileFaults* faults) {
+    return !file_operation_fails(faults);
 }
 
 // A folder's handle takes no lock here: a mutex named after the folder's full path serves, held

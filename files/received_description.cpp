@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "transfer_files.h"
+#include "files_context.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ void append(std::string& text, const char* format, Args... args) {
     text += line;
 }
 
-std::string description_text(const StoredFacts& facts, std::int32_t record_count) {
+std::string description_text(const TransferFiles& transfer, const StoredFacts& facts,
+                             std::int32_t record_count) {
     const TransferPaths& paths = transfer.paths;
     const FieldLayout& layout = transfer.layout;
     std::string text = CREATED_BY_LINE;
@@ -55,7 +56,7 @@ std::string description_text(const StoredFacts& facts, std::int32_t record_count
 
 }  // namespace
 
-std::string description_path() {
+std::string description_path(const TransferFiles& transfer) {
     const TransferPaths& paths = transfer.paths;
     if (transfer.file_kind != KIND_DATA || paths.ext == FLD_EXT) {
         return "";
@@ -63,24 +64,31 @@ std::string description_path() {
     return paths.drive + paths.dir + paths.fname + FLD_EXT;
 }
 
-std::int64_t description_size(std::int64_t data_size, std::int32_t record_count) {
+std::int64_t description_size(const TransferFiles& transfer, std::int64_t data_size,
+                              std::int32_t record_count) {
     const StoredFacts largest{data_size, DosDateTime{9999, 12, 31, 23, 59, 58}};
-    const std::string text = description_text(largest, record_count);
+    const std::string text = description_text(transfer, largest, record_count);
     // Written in text mode: every LF takes a CR before it.
     return static_cast<std::int64_t>(text.size() + std::count(text.begin(), text.end(), '\n'));
 }
 
-ResultCode write_fld(ReceivedOutput& output, ResultCode result, std::int32_t record_count) {
+ResultCode write_fld(FilesContext& ctx, ReceivedOutput& output, ResultCode result,
+                     std::int32_t record_count) {
     if (result != Er_NOERROR) {
         output.discard();
         return result;
     }
+    return commit_received_pair(ctx, output, record_count);
+}
+
+ResultCode commit_received_pair(FilesContext& ctx, ReceivedOutput& output,
+                                std::int32_t record_count) {
     ReceivedFile& file = output.file();
     bool stored = output.finish_file();
     if (stored && output.described()) {
         // The file is on the disk: its length and date are those it keeps under its final name.
         const StoredFacts facts{file.length(), file.date_time()};
-        stored = output.finish_description(description_text(facts, record_count));
+        stored = output.finish_description(description_text(ctx.transfer, facts, record_count));
     }
     if (!stored || !output.put_in_place()) {
         output.discard();

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "base/cause.h"
 #include "base/system_text.h"
+#include "files_context.h"
 #include "os_files.h"
 #include "temporary_names.h"
 
@@ -22,9 +22,11 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-void note_file_cause(const std::string& what, int error_number) {
-    note_cause(what, system_text(error_number));
+void note_file_cause(Causes& causes, const std::string& what, int error_number) {
+    causes.note(what, system_text(error_number));
 }
+
+ReceivedFile::ReceivedFile(FilesContext& ctx) : ctx_(ctx), stream_(&ctx.files.file_faults) {}
 
 ReceivedFile::~ReceivedFile() {
     discard();
@@ -36,19 +38,19 @@ FileError ReceivedFile::prepare(const std::string& final_path, bool binary) {
     const std::optional<EntryKind> kind = os_entry_kind(final_path);
     if (!kind) {
         const int error_number = errno;
-        note_file_cause(final_path, error_number);
+        note_file_cause(ctx_.causes, final_path, error_number);
         return file_error_from_errno(error_number);
     }
     if (*kind == EntryKind::folder) {
-        note_file_cause(final_path, EISDIR);
+        note_file_cause(ctx_.causes, final_path, EISDIR);
         return FileError::other;
     }
     if (*kind == EntryKind::other) {
-        note_cause(final_path, NOT_A_FILE);
+        ctx_.causes.note(final_path, NOT_A_FILE);
         return FileError::other;
     }
     if (*kind == EntryKind::regular && !os_may_write(final_path)) {
-        note_file_cause(final_path, EACCES);
+        note_file_cause(ctx_.causes, final_path, EACCES);
         return FileError::access_denied;
     }
     if (create_temporary(binary)) {
@@ -64,11 +66,11 @@ FileError ReceivedFile::prepare(const std::string& final_path, bool binary) {
         return stream_.last_error();
     }
     if (refused_by_folder(error_number) || error_number == EROFS) {
-        note_cause(folder_of(final_path),
+        ctx_.causes.note(folder_of(final_path),
                    system_text(error_number) + ": no file may be created in it",
                    "receive into a folder that you may write to");
     } else {
-        note_file_cause(folder_of(final_path), error_number);
+        note_file_cause(ctx_.causes, folder_of(final_path), error_number);
     }
     return file_error_from_errno(error_number);
 }
@@ -95,7 +97,7 @@ std::size_t ReceivedFile::write(const void* bytes, std::size_t count) {
 }
 
 void ReceivedFile::note_failure() const {
-    note_file_cause(final_path_, stream_.system_error());
+    note_file_cause(ctx_.causes, final_path_, stream_.system_error());
 }
 
 bool ReceivedFile::finish() {
@@ -116,8 +118,8 @@ bool ReceivedFile::put_in_place() {
     if (in_place_) {
         return true;
     }
-    if (!rename_file(temp_path_, final_path_)) {
-        note_file_cause(final_path_, errno);
+    if (!rename_file(temp_path_, final_path_, &ctx_.files.file_faults)) {
+        note_file_cause(ctx_.causes, final_path_, errno);
         discard();
         return false;
     }
@@ -139,7 +141,7 @@ void ReceivedFile::discard() {
     if (in_place_ && overwritten_ && stream_.is_open()) {
         stream_.rewind();
         stream_.truncate_here();
-        note_cause(final_path_, "emptied: its folder takes no new file, so it was written over");
+        ctx_.causes.note(final_path_, "emptied: its folder takes no new file, so it was written over");
     }
     stream_.close();
     if (!temp_path_.empty()) {

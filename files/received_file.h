@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <string>
 
+#include "base/cause.h"
 #include "dos_file.h"
+
+struct FilesContext;
 
 // One file that a receive puts in place. Where its folder takes new files, it is written under a
 // temporary name beside its final name and takes that name only in put_in_place(), so that a
@@ -12,7 +15,8 @@
 // costs the older file.
 class ReceivedFile {
   public:
-    ReceivedFile() = default;
+    // Its causes go to the transfer's context, and its operations count against its faults.
+    explicit ReceivedFile(FilesContext& ctx);
     ReceivedFile(const ReceivedFile&) = delete;
     ReceivedFile& operator=(const ReceivedFile&) = delete;
     ~ReceivedFile();  // discards what was not put in place
@@ -52,6 +56,7 @@ class ReceivedFile {
   private:
     bool create_temporary(bool binary);
 
+    FilesContext& ctx_;
     DosFile stream_;
     std::string final_path_;
     std::string temp_path_;  // empty unless a temporary file is being written
@@ -63,4 +68,4 @@ class ReceivedFile {
 inline constexpr const char* NOT_A_FILE = "not a regular file (a device, a pipe or a socket)";
 
 // Notes the system's text for the error number as the cause, for what (a file or a folder).
-void note_file_cause(const std::string& what, int error_number);
+void note_file_cause(Causes& causes, const std::string& what, int error_number);

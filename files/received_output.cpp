@@ -1,6 +1,6 @@
 #include "received_output.h"
 
-#include "base/cause.h"
+#include "files_context.h"
 #include "folder_lock.h"
 #include "kept_older.h"
 #include "older_backups.h"
@@ -14,7 +14,7 @@ FileError ReceivedOutput::prepare(const std::string& file_path, const std::strin
     described_ = !description_path.empty();
     backups_ = backups;
     if (error == FileError::none && file_.in_place() && backups.control != BackupControl::none) {
-        note_cause(file_path, "no backup of it can be made: its folder takes no new file",
+        ctx_.causes.note(file_path, "no backup of it can be made: its folder takes no new file",
                    "receive into a folder that you may write to, or without --backup");
         error = FileError::access_denied;
     }
@@ -22,7 +22,7 @@ FileError ReceivedOutput::prepare(const std::string& file_path, const std::strin
     if (error == FileError::none && described_ && backups.control != BackupControl::none &&
         backups.control != BackupControl::numbered &&
         file_path + backups.suffix == description_path) {
-        note_cause(description_path, "the simple backup of " + file_path + " would take its name",
+        ctx_.causes.note(description_path, "the simple backup of " + file_path + " would take its name",
                    "choose another --suffix");
         error = FileError::other;
     }
@@ -31,7 +31,7 @@ FileError ReceivedOutput::prepare(const std::string& file_path, const std::strin
         // A folder takes new files or it does not: one written aside and one over its older
         // file could not be committed together.
         if (error == FileError::none && description_.in_place() != file_.in_place()) {
-            note_cause(description_path, "its folder took the received file but not this one");
+            ctx_.causes.note(description_path, "its folder took the received file but not this one");
             error = FileError::other;
         }
     }
@@ -60,7 +60,7 @@ bool ReceivedOutput::put_in_place() {
     if (described_) {
         replaced.push_back(description_.final_path());
     }
-    OlderBackups backups;
+    OlderBackups backups(ctx_);
     if (backups_.control != BackupControl::none && !backups.make(backups_, replaced)) {
         return false;
     }
@@ -77,7 +77,7 @@ bool ReceivedOutput::commit_pair() {
         return file_.put_in_place();
     }
     // The description goes first: its older file is the small one to keep a way back for.
-    KeptOlder older;
+    KeptOlder older(ctx_);
     if (!older.keep(description_.final_path())) {
         older.drop();
         return false;

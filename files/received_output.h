@@ -11,6 +11,8 @@
 // so that after any failure the folder is as it was, backups of the older pair included.
 class ReceivedOutput {
   public:
+    explicit ReceivedOutput(FilesContext& ctx) : ctx_(ctx), file_(ctx), description_(ctx) {}
+
     // At the heading: removes what receives that were killed left in the folder, then prepares
     // the file and, unless description_path is empty, its description, in text mode (see
     // ReceivedFile::prepare). The older pair is backed up as `backups` says when the new one
@@ -34,6 +36,7 @@ class ReceivedOutput {
     // was.
     bool commit_pair();
 
+    FilesContext& ctx_;
     ReceivedFile file_;
     ReceivedFile description_;
     bool described_ = false;

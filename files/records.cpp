@@ -5,14 +5,7 @@
 #include <optional>
 
 #include "base/trace.h"
-#include "base/transfer_progress.h"
-#include "serial/dispatch.h"
-#include "serial/timer.h"
-#include "settings/settings.h"
-#include "transfer_files.h"
-
-bool rec_too_long = false;
-RecordCuts record_cuts;
+#include "files_context.h"
 
 namespace {
 
@@ -29,18 +22,20 @@ struct LineCount {
 };
 
 // Counts lines until the end of the file, too many lines, or the guard runs out.
-LineCount count_lines(DosFile& file) {
+LineCount count_lines(FilesContext& ctx, DosFile& file) {
     LineCount lines;
     int pump_countdown = 0;
     char line[COUNT_LINE_SIZE];
-    while (timer.timer_expired == 0) {
+    while (ctx.timer.timer_expired == 0) {
         if (lines.count > TOO_MANY_RECORDS) {
             lines.finished = true;
             break;
         }
         if (--pump_countdown <= 0) {
-            dispatch_pending();
-            if (progress.abort_request) {
+            if (dispatch_pending(ctx) == WaitEnd::gone) {
+                break;
+            }
+            if (ctx.abort_request.asked()) {
                 lines.aborted = true;
                 return lines;
             }
@@ -71,15 +66,15 @@ std::optional<std::int32_t> estimate_records(const DosFile& file, std::uint16_t 
     return static_cast<std::int32_t>(std::min<std::int64_t>(records, INT32_MAX));
 }
 
-bool is_program_file() {
-    return transfer.file_kind != KIND_DATA;
+bool is_program_file(const FilesContext& ctx) {
+    return ctx.transfer.file_kind != KIND_DATA;
 }
 
 enum class LineEnd { done, failed, too_long };
 
 // After the L bytes of a binary record: CR LF, the end of the file, or (program files only) one
 // stray byte that is dropped.
-LineEnd finish_binary_line(DosFile& file) {
+LineEnd finish_binary_line(const FilesContext& ctx, DosFile& file) {
     int c = file.getc();
     if (c == EOF) {
         return file.error() ? LineEnd::failed : LineEnd::done;
@@ -93,29 +88,29 @@ LineEnd finish_binary_line(DosFile& file) {
             return LineEnd::done;
         }
     }
-    return is_program_file() ? LineEnd::done : LineEnd::too_long;
+    return is_program_file(ctx) ? LineEnd::done : LineEnd::too_long;
 }
 
-void count_cut(std::uint16_t record_len, std::int64_t dropped) {
+void count_cut(FilesContext& ctx, std::uint16_t record_len, std::int64_t dropped) {
     if (dropped == 0) {
         return;
     }
-    ++record_cuts.lines;
-    record_cuts.bytes += dropped;
-    record_cuts.longest = std::max(record_cuts.longest, record_len + dropped);
+    ++ctx.record_cuts.lines;
+    ctx.record_cuts.bytes += dropped;
+    ctx.record_cuts.longest = std::max(ctx.record_cuts.longest, record_len + dropped);
 }
 
 // The rest of a text line longer than the record is dropped, and counted.
-LineEnd finish_text_line(DosFile& file, std::uint16_t record_len) {
+LineEnd finish_text_line(FilesContext& ctx, DosFile& file, std::uint16_t record_len) {
     std::int64_t dropped = 0;
     for (;;) {
         const int c = file.getc();
         if (c == '\n') {
-            count_cut(record_len, dropped);
+            count_cut(ctx, record_len, dropped);
             return LineEnd::done;
         }
         if (c == EOF) {
-            count_cut(record_len, dropped);
+            count_cut(ctx, record_len, dropped);
             return file.error() ? LineEnd::failed : LineEnd::done;
         }
         ++dropped;
@@ -124,14 +119,14 @@ LineEnd finish_text_line(DosFile& file, std::uint16_t record_len) {
 
 }  // namespace
 
-std::int32_t datlines(DosFile& file) {
+std::int32_t datlines(FilesContext& ctx, DosFile& file) {
     std::int32_t count = 0;
     bool good = false;
-    trace(" <datlines()");
-    timer_set(COUNT_GUARD_TICKS);
-    bool needs_estimate = settings.binary_file != 0;
+    trace(ctx, " <datlines()");
+    timer_set(ctx, COUNT_GUARD_TICKS);
+    bool needs_estimate = ctx.files.binary;
     if (!needs_estimate) {
-        const LineCount lines = count_lines(file);
+        const LineCount lines = count_lines(ctx, file);
         if (lines.aborted) {
             return -1;
         }
@@ -141,7 +136,7 @@ std::int32_t datlines(DosFile& file) {
     }
     if (needs_estimate) {
         const std::optional<std::int32_t> estimate =
-            estimate_records(file, transfer.layout.record_len);
+            estimate_records(file, ctx.transfer.layout.record_len);
         if (!estimate) {
             return -1;
         }
@@ -149,20 +144,20 @@ std::int32_t datlines(DosFile& file) {
         good = true;
     }
     file.rewind();
-    if (timer.timer_expired == 0) {
-        timer_set(0);
+    if (ctx.timer.timer_expired == 0) {
+        timer_set(ctx, 0);
     }
     if (!good) {
-        trace(" >datelines()=error");
+        trace(ctx, " >datelines()=error");
         return TOO_MANY_RECORDS;
     }
-    trace(" >datlines()=%ld", static_cast<long>(count));
+    trace(ctx, " >datlines()=%ld", static_cast<long>(count));
     return count;
 }
 
-std::uint8_t* read_record(std::uint8_t* dst, std::uint16_t length, DosFile& file) {
-    rec_too_long = false;
-    const bool binary = settings.binary_file != 0;
+std::uint8_t* read_record(FilesContext& ctx, std::uint8_t* dst, std::uint16_t length, DosFile& file) {
+    ctx.rec_too_long = false;
+    const bool binary = ctx.files.binary;
     std::uint16_t stored = 0;
     int last = EOF;
     while (stored < length) {
@@ -173,22 +168,22 @@ std::uint8_t* read_record(std::uint8_t* dst, std::uint16_t length, DosFile& file
             }
             break;
         }
-        const bool ends_record = binary ? (is_program_file() && last == '\r') : last == '\n';
+        const bool ends_record = binary ? (is_program_file(ctx) && last == '\r') : last == '\n';
         if (ends_record) {
             break;
         }
         dst[stored++] = static_cast<std::uint8_t>(last);
     }
-    std::memset(dst + stored, is_program_file() ? PROGRAM_FILL : DATA_FILL, length - stored);
+    std::memset(dst + stored, is_program_file(ctx) ? PROGRAM_FILL : DATA_FILL, length - stored);
 
     LineEnd end = LineEnd::done;
     if (binary) {
-        end = finish_binary_line(file);
+        end = finish_binary_line(ctx, file);
     } else if (last != '\n') {
-        end = finish_text_line(file, length);
+        end = finish_text_line(ctx, file, length);
     }
     if (end == LineEnd::too_long) {
-        rec_too_long = true;
+        ctx.rec_too_long = true;
     }
     return end == LineEnd::done ? dst + length : nullptr;
 }

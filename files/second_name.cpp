@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "base/cause.h"
+#include "files_context.h"
 #include "os_files.h"
 #include "received_file.h"
 #include "temporary_names.h"
@@ -12,13 +12,13 @@ namespace {
 
 constexpr std::size_t COPY_CHUNK = 4096;
 
-std::string copy_aside(const std::string& path) {
+std::string copy_aside(FilesContext& ctx, const std::string& path) {
     DosFile older;
     if (!older.open(path, DosFile::Mode::read, true)) {
-        note_file_cause(path, older.system_error());
+        note_file_cause(ctx.causes, path, older.system_error());
         return "";
     }
-    ReceivedFile copy;
+    ReceivedFile copy(ctx);
     // A folder that takes no new file would have the copy written over the file itself.
     if (copy.prepare(path, true) != FileError::none || copy.in_place()) {
         return "";
@@ -30,7 +30,7 @@ std::string copy_aside(const std::string& path) {
             chunk[count++] = static_cast<std::uint8_t>(c);
         }
         if (older.error()) {
-            note_file_cause(path, older.system_error());
+            note_file_cause(ctx.causes, path, older.system_error());
             return "";
         }
         if (count == 0) {
@@ -46,15 +46,15 @@ std::string copy_aside(const std::string& path) {
 
 }  // namespace
 
-std::string second_name_aside(const std::string& path) {
+std::string second_name_aside(FilesContext& ctx, const std::string& path) {
     const std::optional<EntryKind> kind = os_entry_kind(path);
     if (!kind) {
-        note_file_cause(path, errno);
+        note_file_cause(ctx.causes, path, errno);
         return "";
     }
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
         std::string aside = temporary_name_for(path);
-        if (os_link(path, aside)) {
+        if (os_link(path, aside, &ctx.files.file_faults)) {
             return aside;
         }
         if (errno != EEXIST) {
@@ -62,9 +62,9 @@ std::string second_name_aside(const std::string& path) {
         }
     }
     if (*kind != EntryKind::regular) {
-        note_cause(path, "no second name can be made for a symbolic link here",
+        ctx.causes.note(path, "no second name can be made for a symbolic link here",
                    "the file system takes no hard links");
         return "";
     }
-    return copy_aside(path);
+    return copy_aside(ctx, path);
 }

@@ -4,7 +4,7 @@
 #include "received_description.h"
 #include "received_file.h"
 #include "records.h"
-#include "settings/settings.h"
+#include "files_context.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ ResultCode check_heading(const CsvRow& row, const ImportOptions& options, std::s
     return Er_NOERROR;
 }
 
-ResultCode record_of_row(const CsvRow& row, const FieldLayout& layout, const CodePage* code_page,
-                         std::string& record, std::string& cause) {
+ResultCode record_of_row(const CsvRow& row, const FieldLayout& layout, bool binary,
+                         const CodePage* code_page, std::string& record, std::string& cause) {
     record.clear();
     std::string converted;
     for (int i = 0; i < layout.field_count; ++i) {
@@ -40,7 +40,7 @@ ResultCode record_of_row(const CsvRow& row, const FieldLayout& layout, const Cod
             value = converted;
         }
         // Read back in text mode, a line feed would end the record and 0x1A the whole file.
-        if (settings.binary_file == 0 && value.find_first_of("\n\x1A") != std::string_view::npos) {
+        if (!binary && value.find_first_of("\n\x1A") != std::string_view::npos) {
             cause = at(row.line, i + 1) +
                     "a line feed or a byte 0x1A, which only binary mode keeps in a record";
             return Er_PARAM;
@@ -58,7 +58,7 @@ ResultCode record_of_row(const CsvRow& row, const FieldLayout& layout, const Cod
 
 }  // namespace
 
-ResultCode records_of_csv(std::string_view csv, const FieldLayout& layout,
+ResultCode records_of_csv(std::string_view csv, const FieldLayout& layout, bool binary,
                           const ImportOptions& options, const CodePage* code_page,
                           std::vector<std::string>& records, std::string& cause) {
     records.clear();
@@ -88,7 +88,7 @@ ResultCode records_of_csv(std::string_view csv, const FieldLayout& layout,
                     std::to_string(MAX_RECORDS) + " records";
             return Er_RECORDS;
         }
-        if (const ResultCode result = record_of_row(row, layout, code_page, record, cause)) {
+        if (const ResultCode result = record_of_row(row, layout, binary, code_page, record, cause)) {
             return result;
         }
         records.push_back(record);
@@ -100,11 +100,12 @@ ResultCode records_of_csv(std::string_view csv, const FieldLayout& layout,
     return Er_NOERROR;
 }
 
-ResultCode store_records(const std::vector<std::string>& records) {
-    const bool binary = settings.binary_file != 0;
+ResultCode store_records(FilesContext& ctx, const std::vector<std::string>& records) {
+    const bool binary = ctx.files.binary;
     // The file and its description are put in place together, as a receive puts them.
-    ReceivedOutput output;
-    if (const FileError error = output.prepare(transfer.given_path, description_path(), binary);
+    ReceivedOutput output(ctx);
+    if (const FileError error =
+            output.prepare(ctx.transfer.given_path, description_path(ctx.transfer), binary);
         error != FileError::none) {
         return error == FileError::device_full ? Er_DISKFULL : Er_PATH;
     }
@@ -120,5 +121,5 @@ ResultCode store_records(const std::vector<std::string>& records) {
             break;
         }
     }
-    return write_fld(output, result, static_cast<std::int32_t>(records.size()));
+    return write_fld(ctx, output, result, static_cast<std::int32_t>(records.size()));
 }

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "base/cause.h"
 #include "base/system_text.h"
 #include "dos_file.h"
 
@@ -29,31 +28,31 @@ const char* what_it_is(fs::file_type type) {
 
 }  // namespace
 
-ResultCode check_file_to_send(const std::string& path) {
+ResultCode check_file_to_send(Causes& causes, const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (status.type() == fs::file_type::not_found) {
-        note_cause(path, "no such file");
+        causes.note(path, "no such file");
         return Er_FILENOTFOUND;
     }
     if (error) {
-        note_cause(path, system_text(error));
+        causes.note(path, system_text(error));
         return Er_PATH;
     }
     if (status.type() != fs::file_type::regular) {
-        note_cause(path, std::string(what_it_is(status.type())) + ", not a file",
+        causes.note(path, std::string(what_it_is(status.type())) + ", not a file",
                    "name the file to send");
         return Er_FILENOTFOUND;
     }
     DosFile file;
     if (!file.open(path, DosFile::Mode::read, true)) {
-        note_cause(path, system_text(file.system_error()));
+        causes.note(path, system_text(file.system_error()));
         return Er_PATH;
     }
     return Er_NOERROR;
 }
 
-ResultCode check_receive_folder(const TransferPaths& paths) {
+ResultCode check_receive_folder(Causes& causes, const TransferPaths& paths) {
     const std::string folder = paths.drive + paths.dir;
     if (folder.empty()) {
         return Er_NOERROR;
@@ -64,11 +63,11 @@ ResultCode check_receive_folder(const TransferPaths& paths) {
         return Er_NOERROR;
     }
     if (status.type() == fs::file_type::not_found) {
-        note_cause(folder, "no such folder");
+        causes.note(folder, "no such folder");
     } else if (error) {
-        note_cause(folder, system_text(error));
+        causes.note(folder, system_text(error));
     } else {
-        note_cause(folder, "not a folder");
+        causes.note(folder, "not a folder");
     }
     return Er_PATH;
 }

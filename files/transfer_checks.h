@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/cause.h"
 #include "base/result_code.h"
 #include "transfer_files.h"
 
@@ -11,7 +12,7 @@
 // The file to send must be a regular file that may be read: Er_FILENOTFOUND for a missing one
 // or for something else under its name (a folder; a pipe or a device, whose open could wait for
 // ever), Er_PATH for one that may not be read.
-ResultCode check_file_to_send(const std::string& path);
+ResultCode check_file_to_send(Causes& causes, const std::string& path);
 
 // The folder to receive into must be there: Er_PATH when it is not, or is no folder.
-ResultCode check_receive_folder(const TransferPaths& paths);
+ResultCode check_receive_folder(Causes& causes, const TransferPaths& paths);

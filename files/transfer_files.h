@@ -40,7 +40,7 @@ struct FieldLayout {
     std::uint16_t record_len = 0;
 };
 
-// The file of the current transfer: its name, kind and record layout.
+// The file of a transfer: its name, kind and record layout.
 struct TransferFiles {
     TransferPaths paths;
     // The path as the user named it. The parts above are capitalised by the name rules for the
@@ -50,7 +50,3 @@ struct TransferFiles {
     std::uint16_t file_kind = KIND_DATA;
     FieldLayout layout;
 };
-extern TransferFiles transfer;
-
-// The file of the transfer, the .FLD reader and the record reader back at their start values.
-void reset_files_state();

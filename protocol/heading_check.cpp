@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
-#include "base/cause.h"
 #include "base/trace.h"
-#include "base/transfer_progress.h"
 #include "files/names.h"
 #include "files/os_files.h"
 #include "files/received_description.h"
-#include "files/transfer_files.h"
 #include "frames.h"
 #include "receive_buffer.h"
 #include "receive_disk_space.h"
 #include "receive_numbers.h"
 #include "receive_output.h"
+#include "state_trace.h"
+#include "transfer_context.h"
 
 namespace {
 
@@ -53,8 +52,9 @@ std::string kind_text(std::uint16_t kind, const std::string& ext) {
 
 // The chosen name and the heading's name, as the user asked: the placeholder takes the heading's
 // name; a chosen name stays, but must be of the heading's kind.
-ResultCode settle_name() {
-    TransferPaths& paths = transfer.paths;
+ResultCode settle_name(TransferContext& ctx) {
+    const ReceiveSide& receive = ctx.receive;
+    TransferPaths& paths = ctx.transfer.paths;
     if (paths.fname == PLACEHOLDER) {
         // A name that the system keeps for a device would have the terminal write to it.
         if (get_hd_name(receive.rcv_buffer, paths.fname, paths.ext) != Er_NOERROR ||
@@ -76,7 +76,7 @@ ResultCode settle_name() {
     }
     const std::uint16_t heading_kind = kind_of_ext(heading_ext);
     if (heading_kind != chosen_kind) {
-        note_cause(transfer.given_path,
+        ctx.causes.note(ctx.transfer.given_path,
                    "the terminal sends " + heading_base + heading_ext + ", " +
                        kind_text(heading_kind, heading_ext) + ", and this name is for " +
                        kind_text(chosen_kind, paths.ext),
@@ -88,11 +88,13 @@ ResultCode settle_name() {
 }
 
 // A program file's layout follows from its kind. beyond_record: the bytes after the record.
-ResultCode take_program_layout(int end_len, int bcc_len, int& beyond_record) {
-    if (receive.rcv_pos != FIELD_COUNT_POS + end_len + bcc_len) {
+ResultCode take_program_layout(TransferContext& ctx, int end_len, int bcc_len,
+                               int& beyond_record) {
+    const TransferFiles& transfer = ctx.transfer;
+    if (ctx.receive.rcv_pos != FIELD_COUNT_POS + end_len + bcc_len) {
         return Er_GENERAL;
     }
-    FieldLayout& layout = transfer.layout;
+    FieldLayout& layout = ctx.transfer.layout;
     layout.record_len = transfer.file_kind == KIND_PD3 ? PD3_RECORD_LEN : EX3_FN3_RECORD_LEN;
     layout.field_count = 0;
     beyond_record = longest_end() + bcc_len;
@@ -100,15 +102,16 @@ ResultCode take_program_layout(int end_len, int bcc_len, int& beyond_record) {
 }
 
 // A data file's layout is the field count and the field lengths of the heading.
-ResultCode take_data_layout(int end_len, int bcc_len, int& beyond_record) {
+ResultCode take_data_layout(TransferContext& ctx, int end_len, int bcc_len, int& beyond_record) {
+    const ReceiveSide& receive = ctx.receive;
     if (receive.rcv_pos <= FIELD_LENS_POS + end_len + bcc_len) {
         return Er_GENERAL;
     }
-    const std::int16_t count = traced_ddigits(receive.rcv_buffer + FIELD_COUNT_POS);
+    const std::int16_t count = traced_ddigits(ctx, receive.rcv_buffer + FIELD_COUNT_POS);
     if (count < 1 || count > MAX_FIELDS) {
         return Er_HEADING;
     }
-    FieldLayout& layout = transfer.layout;
+    FieldLayout& layout = ctx.transfer.layout;
     layout.field_count = static_cast<std::uint16_t>(count);
     if (receive.rcv_pos != FIELD_LENS_POS + FIELD_CODE_LEN * count + end_len + bcc_len) {
         return Er_GENERAL;
@@ -116,7 +119,7 @@ ResultCode take_data_layout(int end_len, int bcc_len, int& beyond_record) {
     layout.field_total = 0;
     for (int i = 0; i < count; ++i) {
         const std::int16_t length =
-            traced_ddigits(receive.rcv_buffer + FIELD_LENS_POS + FIELD_CODE_LEN * i);
+            traced_ddigits(ctx, receive.rcv_buffer + FIELD_LENS_POS + FIELD_CODE_LEN * i);
         if (length < 1 || length > MAX_FIELD_LEN) {
             return Er_HEADING;
         }
@@ -158,11 +161,12 @@ ResultCode get_hd_name(const std::uint8_t* source, std::string& base, std::strin
     return Er_NOERROR;
 }
 
-ResultCode pkt_chk_bcc() {
+ResultCode pkt_chk_bcc(const TransferContext& ctx) {
+    const ReceiveSide& receive = ctx.receive;
     if (receive.rcv_overflow != 0 || receive.rcv_damaged != 0) {
         return Er_GENERAL;
     }
-    if (bcc_length() == 0) {
+    if (bcc_length(ctx.line.comm) == 0) {
         return Er_NOERROR;
     }
     if (receive.rcv_pos < 2) {
@@ -171,74 +175,77 @@ ResultCode pkt_chk_bcc() {
     return calc_bcc(receive.rcv_buffer, receive.rcv_pos) == 0 ? Er_NOERROR : Er_COMM;
 }
 
-ResultCode pkt_chk_cont() {
-    trace(" <pkt_chk_cont();rcv_serial_no=%ld", static_cast<long>(receive.rcv_serial_no));
-    const int bcc_len = bcc_length();
+ResultCode pkt_chk_cont(TransferContext& ctx) {
+    ReceiveSide& receive = ctx.receive;
+    TransferFiles& transfer = ctx.transfer;
+    trace(ctx, " <pkt_chk_cont();rcv_serial_no=%ld", static_cast<long>(receive.rcv_serial_no));
+    const int bcc_len = bcc_length(ctx.line.comm);
     if (receive.rcv_pos < FIELD_COUNT_POS + longest_end() + bcc_len) {
         return Er_COMM;
     }
-    if (const ResultCode e = settle_name(); e != Er_NOERROR) {
+    if (const ResultCode e = settle_name(ctx); e != Er_NOERROR) {
         return e;
     }
     TransferPaths& paths = transfer.paths;
-    set_window_title(("Ostrel - " + paths.fname + paths.ext).c_str());
+    set_window_title(ctx, "Ostrel - " + paths.fname + paths.ext);
     // The kind first: it tells whether a description is to be prepared with the file.
     transfer.file_kind = kind_of_ext(paths.ext);
-    if (const ResultCode e = create_output(paths); e != Er_NOERROR) {
+    if (const ResultCode e = create_output(ctx, paths); e != Er_NOERROR) {
         return e;
     }
 
-    receive.rcv_serial_no = traced_serial_no(receive.rcv_buffer + COUNT_POS);
+    receive.rcv_serial_no = traced_serial_no(ctx, receive.rcv_buffer + COUNT_POS);
     if (receive.rcv_serial_no < 0) {
         return Er_HEADING;
     }
     const int end_len = heading_end(receive.rcv_serial_no).length;
     int beyond_record = 0;
     const ResultCode e = transfer.file_kind == KIND_DATA
-                             ? take_data_layout(end_len, bcc_len, beyond_record)
-                             : take_program_layout(end_len, bcc_len, beyond_record);
+                             ? take_data_layout(ctx, end_len, bcc_len, beyond_record)
+                             : take_program_layout(ctx, end_len, bcc_len, beyond_record);
     if (e != Er_NOERROR) {
         return e;
     }
-    const int serial_len = settings.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
+    const int serial_len = ctx.line.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
     receive.rcv_limit = serial_len + transfer.layout.record_len + beyond_record;
 
     // The older file and its description stay until the new ones are complete: the disk must
     // hold both new ones beside them.
     std::int64_t need = (transfer.layout.record_len + LINE_END_LEN) * receive.rcv_serial_no;
     if (receive.transfer_file->described()) {
-        need += description_size(need, receive.rcv_serial_no);
+        need += description_size(transfer, need, receive.rcv_serial_no);
     }
-    if (need > diskfree(paths)) {
+    if (need > diskfree(ctx, paths)) {
         return Er_DISKFULL;
     }
-    trace(" >pkt_chk_cont()=Er_NOERROR");
+    trace(ctx, " >pkt_chk_cont()=Er_NOERROR");
     return Er_NOERROR;
 }
 
-std::uint16_t pkt_hdr_chk(std::uint16_t on_records, std::uint16_t on_retry,
+std::uint16_t pkt_hdr_chk(TransferContext& ctx, std::uint16_t on_records, std::uint16_t on_retry,
                           std::uint16_t on_no_records, std::uint16_t on_error_end,
                           ResultCode& result) {
-    trace(" #pkt_hdr_chk(%s,%s,%s)", receive_state_names[on_records], receive_state_names[on_retry],
+    const ReceiveSide& receive = ctx.receive;
+    trace(ctx, " #pkt_hdr_chk(%s,%s,%s)", receive_state_names[on_records], receive_state_names[on_retry],
           receive_state_names[on_no_records]);
-    if (pkt_chk_bcc() != Er_NOERROR) {
-        return nak(on_retry, on_error_end, result);
+    if (pkt_chk_bcc(ctx) != Er_NOERROR) {
+        return nak(ctx, on_retry, on_error_end, result);
     }
-    result = pkt_chk_cont();
+    result = pkt_chk_cont(ctx);
     if (result == Er_COMM || result == Er_GENERAL) {
-        discard_output();
-        return nak(on_retry, on_error_end, result);
+        discard_output(ctx);
+        return nak(ctx, on_retry, on_error_end, result);
     }
     if (result != Er_NOERROR) {
         // The output file stays until the receive ends; the end removes it.
-        return ack_eot(EOT, on_error_end);
+        return ack_eot(ctx, EOT, on_error_end);
     }
     const ControlSequence& end = heading_end(receive.rcv_serial_no);
-    const int end_pos = receive.rcv_pos - bcc_length() - end.length;
+    const int end_pos = receive.rcv_pos - bcc_length(ctx.line.comm) - end.length;
     if (compare_sequence(receive.rcv_buffer + end_pos, end) != 0) {
-        discard_output();
-        return nak(on_retry, on_error_end, result);
+        discard_output(ctx);
+        return nak(ctx, on_retry, on_error_end, result);
     }
-    show_progress(static_cast<std::uint16_t>(receive.last_serial_no), receive.rcv_serial_no);
-    return ack_eot(ACK, receive.rcv_serial_no > 0 ? on_records : on_no_records);
+    show_progress(ctx, static_cast<std::uint16_t>(receive.last_serial_no), receive.rcv_serial_no);
+    return ack_eot(ctx, ACK, receive.rcv_serial_no > 0 ? on_records : on_no_records);
 }

@@ -1,9 +1,7 @@
 #include "line_causes.h"
 
-#include "base/cause.h"
-#include "serial/port.h"
+#include "serial/line_context.h"
 #include "settings/com_param.h"
-#include "settings/settings.h"
 
 namespace {
 
@@ -14,25 +12,24 @@ std::string seconds(Millis ms) {
 }
 
 // The line as this side speaks it, which the terminal must speak too.
-std::string line_settings() {
-    const std::string line = format_com_param(settings.comm);
+std::string line_settings(const CommSettings& comm) {
+    const std::string line = format_com_param(comm);
     return line.substr(line.find(':') + 1);
 }
 
-std::string text_checks() {
-    const CommSettings& comm = settings.comm;
+std::string text_checks(const CommSettings& comm) {
     return std::string("BCC ") + (comm.bcc_enabled ? "on" : "off") + ", serial numbers " +
            (comm.serial_numbers ? "on" : "off");
 }
 
-std::string check_the_line() {
+std::string check_the_line(const CommSettings& comm) {
     return "check the cable, that the terminal is on and ready, and that it uses " +
-           line_settings() + " as this side does";
+           line_settings(comm) + " as this side does";
 }
 
-std::string check_the_texts() {
+std::string check_the_texts(const CommSettings& comm) {
     return "the line is noisy, or the terminal checks its texts otherwise than this side (" +
-           text_checks() + ")";
+           text_checks(comm) + ")";
 }
 
 }  // namespace
@@ -41,32 +38,32 @@ std::string record_text(std::int32_t number, std::int32_t count) {
     return "record " + std::to_string(number) + " of " + std::to_string(count);
 }
 
-void note_no_answer(const std::string& sent, int tries, Millis waited_ms) {
-    note_cause(port.device,
+void note_no_answer(LineContext& ctx, const std::string& sent, int tries, Millis waited_ms) {
+    ctx.causes.note(ctx.port.device,
                "no answer to " + sent + " after " + std::to_string(tries) + " tries in " +
                    seconds(waited_ms),
-               check_the_line());
+               check_the_line(ctx.line.comm));
 }
 
-void note_text_refused(const std::string& text, int times) {
-    note_cause(port.device,
+void note_text_refused(LineContext& ctx, const std::string& text, int times) {
+    ctx.causes.note(ctx.port.device,
                "the terminal refused " + text + " " + std::to_string(times) + " times (NAK)",
-               check_the_texts());
+               check_the_texts(ctx.line.comm));
 }
 
-void note_terminal_gave_up(const std::string& text) {
-    note_cause(port.device, "the terminal gave up (EOT) at " + text,
+void note_terminal_gave_up(LineContext& ctx, const std::string& text) {
+    ctx.causes.note(ctx.port.device, "the terminal gave up (EOT) at " + text,
                "the terminal shows why (its memory, the name, the records)");
 }
 
-void note_nothing_came(const std::string& awaited, Millis waited_ms) {
-    note_cause(port.device, awaited + " did not come within " + seconds(waited_ms),
-               check_the_line());
+void note_nothing_came(LineContext& ctx, const std::string& awaited, Millis waited_ms) {
+    ctx.causes.note(ctx.port.device, awaited + " did not come within " + seconds(waited_ms),
+               check_the_line(ctx.line.comm));
 }
 
-void note_damaged_texts(const std::string& text, int times) {
-    note_cause(
-        port.device,
+void note_damaged_texts(LineContext& ctx, const std::string& text, int times) {
+    ctx.causes.note(
+        ctx.port.device,
         std::to_string(times) + " damaged texts in a row at " + text + ", each refused (NAK)",
-        check_the_texts());
+        check_the_texts(ctx.line.comm));
 }

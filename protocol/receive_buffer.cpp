@@ -1,14 +1,13 @@
 #include "receive_buffer.h"
 
 #include "base/trace.h"
-#include "base/transfer_progress.h"
 #include "frames.h"
 #include "line_causes.h"
 #include "serial/port.h"
+#include "state_trace.h"
+#include "transfer_context.h"
 
-ReceiveSide receive;
-
-void store_byte(std::uint8_t byte) {
+void store_byte(ReceiveSide& receive, std::uint8_t byte) {
     if (receive.rcv_pos <= receive.rcv_limit) {
         receive.rcv_buffer[receive.rcv_pos++] = byte;
     } else {
@@ -16,29 +15,33 @@ void store_byte(std::uint8_t byte) {
     }
 }
 
-std::uint16_t ack_eot(std::uint8_t byte, std::uint16_t next) {
+std::uint16_t ack_eot(TransferContext& ctx, std::uint8_t byte, std::uint16_t next) {
     const char* next_name = receive_state_names[next];
     if (byte == ACK) {
-        trace(" #ack_eot(ACK,%s)", next_name);
+        trace(ctx, " #ack_eot(ACK,%s)", next_name);
     } else if (byte == EOT) {
-        trace(" #ack_eot(cEOT,%s)", next_name);
+        trace(ctx, " #ack_eot(cEOT,%s)", next_name);
     } else {
-        trace(" #ack_eot(0x%02x,%s)?", static_cast<unsigned>(byte), next_name);
+        trace(ctx, " #ack_eot(0x%02x,%s)?", static_cast<unsigned>(byte), next_name);
     }
-    com_write(1, &byte);
-    receive.c_nakt = 0;
+    com_write(ctx, 1, &byte);
+    ctx.receive.c_nakt = 0;
     return next;
 }
 
-std::uint16_t nak(std::uint16_t next, std::uint16_t limit, ResultCode& result) {
-    trace(" #nak(%s);c_nakt=%d", receive_state_names[limit], static_cast<int>(receive.c_nakt));
-    com_write(1, &NAK);
+std::uint16_t nak(TransferContext& ctx, std::uint16_t next, std::uint16_t limit,
+                  ResultCode& result) {
+    ReceiveSide& receive = ctx.receive;
+    trace(ctx, " #nak(%s);c_nakt=%d", receive_state_names[limit],
+          static_cast<int>(receive.c_nakt));
+    com_write(ctx, 1, &NAK);
     if (++receive.c_nakt < NAK_LIMIT) {
         result = Er_NOERROR;
         return next;
     }
     result = Er_RXRETRY;
-    note_damaged_texts(receive.us <= US4
+    note_damaged_texts(ctx,
+                       receive.us <= US4
                            ? "the heading"
                            : record_text(receive.last_serial_no + 1, receive.rcv_serial_no),
                        NAK_LIMIT);

@@ -5,7 +5,9 @@
 
 #include "base/result_code.h"
 #include "files/received_output.h"
-#include "settings/settings.h"
+#include "settings/program_settings.h"
+
+struct TransferContext;
 
 inline constexpr int RCV_BUFFER_SIZE = 790;
 // A heading may fill the whole buffer; a data text is limited by the accepted heading.
@@ -29,19 +31,21 @@ struct ReceiveSide {
     std::int16_t c_nakt = 0;                        // NAKs since this side last sent ACK or EOT
     std::uint16_t us = US1;
     std::unique_ptr<ReceivedOutput> transfer_file;  // the output, once a heading prepared it
+    // The state that last ended by choosing itself again without error, for the trace's "=".
+    std::uint16_t last_traced_state = UQ;
 };
-extern ReceiveSide receive;
 
 // Stores one byte of the current text, or drops it and marks the overflow.
-void store_byte(std::uint8_t byte);
+void store_byte(ReceiveSide& receive, std::uint8_t byte);
 
 // Sends one control byte (ACK, EOT or any other), which ends a run of NAKs; returns next.
-std::uint16_t ack_eot(std::uint8_t byte, std::uint16_t next);
+std::uint16_t ack_eot(TransferContext& ctx, std::uint8_t byte, std::uint16_t next);
 
 // Sends NAK and counts it: next with result 0, or at the tenth in a row limit with Er_RXRETRY.
-std::uint16_t nak(std::uint16_t next, std::uint16_t limit, ResultCode& result);
+std::uint16_t nak(TransferContext& ctx, std::uint16_t next, std::uint16_t limit,
+                  ResultCode& result);
 
 // The bytes that the BCC adds to every text: 1 when the check is on.
-inline int bcc_length() {
-    return settings.comm.bcc_enabled ? 1 : 0;
+inline int bcc_length(const CommSettings& comm) {
+    return comm.bcc_enabled ? 1 : 0;
 }

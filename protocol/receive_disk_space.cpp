@@ -3,9 +3,7 @@
 #include <limits>
 
 #include "base/trace.h"
-#include "files/dos_file.h"
-
-FreeSpaceQuery free_space_query = free_space;
+#include "files/files_context.h"
 
 namespace {
 
@@ -15,22 +13,22 @@ bool is_drive_letter(char c) {
 
 }  // namespace
 
-std::int64_t diskfree(const TransferPaths& paths) {
+std::int64_t diskfree(FilesContext& ctx, const TransferPaths& paths) {
     const std::string& drive = paths.drive;
     if (drive.empty()) {
-        trace(" <diskfree(\\)");
+        trace(ctx, " <diskfree(\\)");
     } else {
-        trace(" <diskfree(%c:\\)", drive[0]);
+        trace(ctx, " <diskfree(%c:\\)", drive[0]);
         if (!is_drive_letter(drive[0])) {
             return -1;
         }
     }
-    const std::optional<std::uint64_t> free = free_space_query(drive + paths.dir);
+    const std::optional<std::uint64_t> free = ctx.files.free_space_query(drive + paths.dir);
     if (!free) {
         return -1;
     }
     constexpr std::uint64_t most = std::numeric_limits<std::int64_t>::max();
     const std::int64_t bytes = static_cast<std::int64_t>(*free < most ? *free : most);
-    trace(" >diskfree()=%lld", static_cast<long long>(bytes));
+    trace(ctx, " >diskfree()=%lld", static_cast<long long>(bytes));
     return bytes;
 }

@@ -3,15 +3,14 @@
 #include <iterator>
 
 #include "base/trace.h"
-#include "base/transfer_progress.h"
-#include "receive_buffer.h"
 #include "receive_output.h"
 #include "receive_states.h"
 #include "serial/dispatch.h"
+#include "transfer_context.h"
 
 namespace {
 
-using StateFunction = ResultCode (*)();
+using StateFunction = ResultCode (*)(TransferContext& ctx);
 
 // Indexed by receive.us. US10 runs only once, after the loop.
 constexpr StateFunction state_table[] = {
@@ -22,8 +21,8 @@ constexpr StateFunction state_table[] = {
 static_assert(std::size(state_table) == UQ);
 
 // The wait for the terminal's EOT after an error keeps that error, unless the user aborts it.
-ResultCode after_error_wait(ResultCode result) {
-    const ResultCode wait_result = receive_states::US10();
+ResultCode after_error_wait(TransferContext& ctx, ResultCode result) {
+    const ResultCode wait_result = receive_states::US10(ctx);
     if (result == Er_NOERROR || wait_result == Er_ABORT) {
         return wait_result;
     }
@@ -32,24 +31,23 @@ ResultCode after_error_wait(ResultCode result) {
 
 }  // namespace
 
-ResultCode upload() {
-    trace("<upload()");
-    dispatch_pending();
-    receive = ReceiveSide{};
-    progress.last_traced_state = UQ;
+ResultCode upload(TransferContext& ctx) {
+    trace(ctx, "<upload()");
+    dispatch_pending(ctx);
+    ctx.receive = ReceiveSide{};
 
     ResultCode result = Er_NOERROR;
-    while (receive.us < US10 && result == Er_NOERROR) {
-        result = state_table[receive.us]();
+    while (ctx.receive.us < US10 && result == Er_NOERROR) {
+        result = state_table[ctx.receive.us](ctx);
     }
-    if (receive.us == US10) {
-        result = after_error_wait(result);
+    if (ctx.receive.us == US10) {
+        result = after_error_wait(ctx, result);
     }
-    result = close_output(result);
+    result = close_output(ctx, result);
 
-    trace(" >upload()");
+    trace(ctx, " >upload()");
     if (result != Er_NOERROR) {
-        trace(";er=%d ", static_cast<int>(result));
+        trace(ctx, ";er=%d ", static_cast<int>(result));
     }
     return result;
 }

@@ -2,5 +2,7 @@
 
 #include "base/result_code.h"
 
-// Receives one file over the open port into the place named by transfer.paths.
-ResultCode upload();
+struct TransferContext;
+
+// Receives one file over the transfer's open port into the place named by its paths.
+ResultCode upload(TransferContext& ctx);

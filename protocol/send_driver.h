@@ -2,5 +2,7 @@
 
 #include "base/result_code.h"
 
-// Sends the file named by transfer (paths, kind, layout) over the open port.
-ResultCode download();
+struct TransferContext;
+
+// Sends the file named by the transfer (paths, kind, layout) over its open port.
+ResultCode download(TransferContext& ctx);

@@ -28,4 +28,3 @@ struct SendState {
     bool chosen = false;  // the current wait has picked the next state
     DosFile transfer_file;
 };
-extern SendState send_state;

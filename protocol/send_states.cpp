@@ -3,39 +3,39 @@
 #include <string>
 
 #include "base/trace.h"
-#include "base/transfer_progress.h"
 #include "frames.h"
 #include "line_causes.h"
 #include "send_texts.h"
 #include "send_wait.h"
 #include "serial/port.h"
 #include "serial/timer.h"
+#include "state_trace.h"
+#include "transfer_context.h"
 
 namespace {
 
-SendState& s = send_state;
-
-void send_byte(std::uint8_t byte) {
-    com_write(1, &byte);
+void send_byte(TransferContext& ctx, std::uint8_t byte) {
+    com_write(ctx, 1, &byte);
 }
 
-void send_enq() {
-    send_byte(ENQ);
-    timer_set(ANSWER_TICKS);
+void send_enq(TransferContext& ctx) {
+    send_byte(ctx, ENQ);
+    timer_set(ctx, ANSWER_TICKS);
 }
 
-void send_eot() {
-    send_byte(EOT);
-    timer_set(ANSWER_TICKS);
+void send_eot(TransferContext& ctx) {
+    send_byte(ctx, EOT);
+    timer_set(ctx, ANSWER_TICKS);
 }
 
-void send_text() {
-    com_write(static_cast<std::uint16_t>(s.text_len), s.text);
-    timer_set(text_timeout(s.text_len));
+void send_text(TransferContext& ctx) {
+    SendState& s = ctx.send_state;
+    com_write(ctx, static_cast<std::uint16_t>(s.text_len), s.text);
+    timer_set(ctx, text_timeout(ctx.line.comm, s.text_len));
 }
 
 // What the state now waiting sent last, as a cause names it.
-std::string sent_text() {
+std::string sent_text(const SendState& s) {
     switch (s.ds) {
         case DS1:
             return "ENQ";
@@ -48,77 +48,84 @@ std::string sent_text() {
     }
 }
 
-void note_unanswered() {
-    note_no_answer(sent_text(), RETRY_LIMIT, clock_now() - s.asked_since);
+void note_unanswered(TransferContext& ctx) {
+    const SendState& s = ctx.send_state;
+    note_no_answer(ctx, sent_text(s), RETRY_LIMIT, ctx.line.clock->now() - s.asked_since);
 }
 
 // --- what the answers do ---
 
-void opening_answered() {
-    choose(DS2);
+void opening_answered(TransferContext& ctx) {
+    choose(ctx, DS2);
 }
 
-void heading_taken() {
-    choose(s.snd_records > 0 ? DS3 : DS4);
+void heading_taken(TransferContext& ctx) {
+    choose(ctx, ctx.send_state.snd_records > 0 ? DS3 : DS4);
 }
 
-void record_taken() {
-    show_progress(static_cast<std::uint16_t>(s.serial_no), s.snd_records);
+void record_taken(TransferContext& ctx) {
+    SendState& s = ctx.send_state;
+    show_progress(ctx, static_cast<std::uint16_t>(s.serial_no), s.snd_records);
     s.er = Er_NOERROR;
-    choose(s.serial_no >= s.snd_records ? DS4 : DS3);
+    choose(ctx, s.serial_no >= s.snd_records ? DS4 : DS3);
 }
 
-void closing_answered() {
-    choose(DQ);
+void closing_answered(TransferContext& ctx) {
+    choose(ctx, DQ);
 }
 
-void text_refused() {
+void text_refused(TransferContext& ctx) {
+    SendState& s = ctx.send_state;
     s.c_retry = 0;
     if (++s.c_nakr >= REFUSAL_LIMIT) {
         s.er = Er_TXRETRY;
-        note_text_refused(sent_text(), REFUSAL_LIMIT);
-        choose(DS5);
+        note_text_refused(ctx, sent_text(s), REFUSAL_LIMIT);
+        choose(ctx, DS5);
     } else {
-        send_text();
+        send_text(ctx);
     }
 }
 
-void peer_gave_up() {
+void peer_gave_up(TransferContext& ctx) {
+    SendState& s = ctx.send_state;
     s.er = Er_PEEREOT;
-    note_terminal_gave_up(sent_text());
-    choose(DS5);
+    note_terminal_gave_up(ctx, sent_text(s));
+    choose(ctx, DS5);
 }
 
 // Up to the closing EOT a wait that runs out asks the peer again with ENQ; a text goes out again
 // only when a NAK asks for it.
-void no_answer_ask_again() {
+void no_answer_ask_again(TransferContext& ctx) {
+    SendState& s = ctx.send_state;
     if (++s.c_retry >= RETRY_LIMIT) {
         s.er = Er_NORESPONSE;
-        note_unanswered();
-        choose(DE);
+        note_unanswered(ctx);
+        choose(ctx, DE);
     } else {
-        send_enq();
+        send_enq(ctx);
     }
 }
 
-void no_answer_to_eot() {
+void no_answer_to_eot(TransferContext& ctx) {
+    SendState& s = ctx.send_state;
     if (++s.c_retry >= RETRY_LIMIT) {
         if (s.er == Er_NOERROR) {
             s.er = Er_NORESPONSE;
-            note_unanswered();
+            note_unanswered(ctx);
         }
-        choose(DQ);
+        choose(ctx, DQ);
     } else {
-        send_eot();
+        send_eot(ctx);
     }
 }
 
-void aborted() {
-    com_flush_tx();
+void aborted(TransferContext& ctx) {
+    SendState& s = ctx.send_state;
+    com_flush_tx(ctx);
     if (s.er == Er_NOERROR) {
-        s.er = static_cast<ResultCode>(progress.abort_request);
+        s.er = ctx.abort_request.result();
     }
-    choose(DE);
+    choose(ctx, DE);
 }
 
 constexpr AnswerRow opening_row = {opening_answered, nullptr, nullptr, no_answer_ask_again,
@@ -131,81 +138,85 @@ constexpr AnswerRow closing_row = {closing_answered, nullptr, nullptr, no_answer
 
 // --- the frame every state runs in ---
 
-std::uint16_t enter_state(ResultCode er) {
+std::uint16_t enter_state(TransferContext& ctx, ResultCode er) {
+    SendState& s = ctx.send_state;
     s.er = er;
-    s.asked_since = clock_now();
-    trace(" <%s()", send_state_names[s.ds]);
+    s.asked_since = ctx.line.clock->now();
+    trace(ctx, " <%s()", send_state_names[s.ds]);
     return s.ds;
 }
 
-ResultCode leave_state(std::uint16_t own) {
+ResultCode leave_state(TransferContext& ctx, std::uint16_t own) {
+    const SendState& s = ctx.send_state;
     // A wait that ran out leaves the timer as it is; the next wait re-arms it.
-    if (own != DE && !timer.timer_expired) {
-        timer_set(0);
+    if (own != DE && !ctx.timer.timer_expired) {
+        timer_set(ctx, 0);
     }
-    trace(" >%s();ds=%s", send_state_names[own], send_state_names[s.ds]);
+    trace(ctx, " >%s();ds=%s", send_state_names[own], send_state_names[s.ds]);
     return s.er;
 }
 
 // --- the states ---
 
-ResultCode opening(ResultCode er) {
-    const std::uint16_t own = enter_state(er);
-    s.c_retry = 0;
-    com_flush_tx();
-    com_flush_rx();
-    send_enq();
-    wait_answer(opening_row);
-    return leave_state(own);
+ResultCode opening(TransferContext& ctx, ResultCode er) {
+    const std::uint16_t own = enter_state(ctx, er);
+    ctx.send_state.c_retry = 0;
+    com_flush_tx(ctx);
+    com_flush_rx(ctx);
+    send_enq(ctx);
+    wait_answer(ctx, opening_row);
+    return leave_state(ctx, own);
 }
 
-ResultCode heading(ResultCode er) {
-    const std::uint16_t own = enter_state(er);
+ResultCode heading(TransferContext& ctx, ResultCode er) {
+    const std::uint16_t own = enter_state(ctx, er);
+    SendState& s = ctx.send_state;
     s.c_nakr = 0;
     s.c_retry = 0;
-    s.text_len = make_hd_text(s.text);
+    s.text_len = make_hd_text(ctx, s.text);
     if (s.text_len == 0) {
         s.er = Er_PATH;
         s.ds = DE;
     } else {
-        send_text();
-        wait_answer(heading_row);
+        send_text(ctx);
+        wait_answer(ctx, heading_row);
     }
-    return leave_state(own);
+    return leave_state(ctx, own);
 }
 
-ResultCode record(ResultCode er) {
-    const std::uint16_t own = enter_state(er);
+ResultCode record(TransferContext& ctx, ResultCode er) {
+    const std::uint16_t own = enter_state(ctx, er);
+    SendState& s = ctx.send_state;
     s.c_nakr = 0;
     s.c_retry = 0;
-    s.text_len = make_dt_text(s.text);
+    s.text_len = make_dt_text(ctx, s.text);
     if (s.text_len < 0) {
         s.er = s.text_len == RECORD_TOO_LONG ? Er_RECLEN : Er_PATH;
         s.ds = DE;
     } else {
-        send_text();
-        wait_answer(record_row);
+        send_text(ctx);
+        wait_answer(ctx, record_row);
     }
-    return leave_state(own);
+    return leave_state(ctx, own);
 }
 
 // DS4 and DS5: the closing EOT, repeated until it is acknowledged. A result brought in (a text
 // refused or given up by the peer) is kept.
-ResultCode closing(ResultCode er) {
-    const std::uint16_t own = enter_state(er);
-    s.c_retry = 0;
-    com_flush_tx();
-    send_eot();
-    wait_answer(closing_row);
-    return leave_state(own);
+ResultCode closing(TransferContext& ctx, ResultCode er) {
+    const std::uint16_t own = enter_state(ctx, er);
+    ctx.send_state.c_retry = 0;
+    com_flush_tx(ctx);
+    send_eot(ctx);
+    wait_answer(ctx, closing_row);
+    return leave_state(ctx, own);
 }
 
-ResultCode error_end(ResultCode er) {
-    const std::uint16_t own = enter_state(er);
-    com_flush_tx();
-    send_byte(EOT);
-    s.ds = DQ;
-    return leave_state(own);
+ResultCode error_end(TransferContext& ctx, ResultCode er) {
+    const std::uint16_t own = enter_state(ctx, er);
+    com_flush_tx(ctx);
+    send_byte(ctx, EOT);
+    ctx.send_state.ds = DQ;
+    return leave_state(ctx, own);
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 
 #include "base/trace.h"
 #include "files/records.h"
-#include "files/transfer_files.h"
 #include "frames.h"
-#include "send_state.h"
-#include "settings/settings.h"
+#include "transfer_context.h"
 
 namespace {
 
@@ -15,7 +13,7 @@ const char* const kind_names[] = {"data", "PD3", "EX3", "FN3"};
 
 // The layout comes from elsewhere; one that breaks its own rules would overrun the buffers of
 // the texts, so it is refused like a heading that cannot be written.
-bool layout_usable() {
+bool layout_usable(const TransferFiles& transfer) {
     const FieldLayout& layout = transfer.layout;
     if (transfer.file_kind > KIND_FN3 || layout.record_len > MAX_RECORD_LEN) {
         return false;
@@ -33,8 +31,7 @@ bool layout_usable() {
     return sum == layout.record_len;
 }
 
-std::uint8_t* put_field_layout(std::uint8_t* p) {
-    const FieldLayout& layout = transfer.layout;
+std::uint8_t* put_field_layout(const FieldLayout& layout, std::uint8_t* p) {
     p = put_number(p, layout.field_count, FIELD_COUNT_LEN);
     for (int i = 0; p != nullptr && i < layout.field_count; ++i) {
         p = put_ddigits(p, layout.field_len[i]);
@@ -44,13 +41,14 @@ std::uint8_t* put_field_layout(std::uint8_t* p) {
 
 // A program-file record goes straight into the text; a data-file record is split into its
 // fields with the separator between them.
-std::uint8_t* put_record(std::uint8_t* p) {
-    const FieldLayout& layout = transfer.layout;
-    if (transfer.file_kind != KIND_DATA) {
-        return read_record(p, layout.record_len, send_state.transfer_file);
+std::uint8_t* put_record(TransferContext& ctx, std::uint8_t* p) {
+    const FieldLayout& layout = ctx.transfer.layout;
+    DosFile& file = ctx.send_state.transfer_file;
+    if (ctx.transfer.file_kind != KIND_DATA) {
+        return read_record(ctx, p, layout.record_len, file);
     }
     std::uint8_t record[MAX_RECORD_LEN];
-    if (read_record(record, layout.record_len, send_state.transfer_file) == nullptr) {
+    if (read_record(ctx, record, layout.record_len, file) == nullptr) {
         return nullptr;
     }
     const std::uint8_t* field = record;
@@ -64,9 +62,10 @@ std::uint8_t* put_record(std::uint8_t* p) {
 }
 
 // The end sequence, then the BCC over everything after the start sequence.
-std::uint8_t* put_end(std::uint8_t* p, const std::uint8_t* covered, bool more_follow) {
+std::uint8_t* put_end(const CommSettings& comm, std::uint8_t* p, const std::uint8_t* covered,
+                      bool more_follow) {
     p = copy_sequence(p, more_follow ? sequences.ETB : sequences.ETX);
-    if (settings.comm.bcc_enabled) {
+    if (comm.bcc_enabled) {
         *p = calc_bcc(covered, static_cast<int>(p - covered));
         ++p;
     }
@@ -75,9 +74,11 @@ std::uint8_t* put_end(std::uint8_t* p, const std::uint8_t* covered, bool more_fo
 
 }  // namespace
 
-int make_hd_text(std::uint8_t* buffer) {
-    trace(" <make_hd_text()");
-    if (!layout_usable()) {
+int make_hd_text(TransferContext& ctx, std::uint8_t* buffer) {
+    const TransferFiles& transfer = ctx.transfer;
+    SendState& send_state = ctx.send_state;
+    trace(ctx, " <make_hd_text()");
+    if (!layout_usable(transfer)) {
         return 0;
     }
     std::uint8_t* const covered = copy_sequence(buffer, sequences.SOH);
@@ -85,32 +86,33 @@ int make_hd_text(std::uint8_t* buffer) {
     std::uint8_t* p = copy_padded(covered, name.c_str(), NAME_FIELD_LEN);
     p = put_number(p, send_state.snd_records, COUNT_FIELD_LEN);
     if (p != nullptr && transfer.file_kind == KIND_DATA) {
-        p = put_field_layout(p);
+        p = put_field_layout(transfer.layout, p);
     }
     if (p == nullptr) {
         return 0;
     }
-    p = put_end(p, covered, send_state.snd_records != 0);
+    p = put_end(ctx.line.comm, p, covered, send_state.snd_records != 0);
     send_state.serial_no = 0;
-    trace(" >make_hd_text();");
-    trace(kind_names[transfer.file_kind]);
+    trace(ctx, " >make_hd_text();");
+    trace(ctx, kind_names[transfer.file_kind]);
     return static_cast<int>(p - buffer);
 }
 
-int make_dt_text(std::uint8_t* buffer) {
-    trace(" <make_dt_text()");
+int make_dt_text(TransferContext& ctx, std::uint8_t* buffer) {
+    SendState& send_state = ctx.send_state;
+    trace(ctx, " <make_dt_text()");
     ++send_state.serial_no;
     std::uint8_t* const covered = copy_sequence(buffer, sequences.STX);
     std::uint8_t* p = covered;
-    if (settings.comm.serial_numbers) {
+    if (ctx.line.comm.serial_numbers) {
         // Cannot fail: the serial number never passes the record count, at most 32767.
         p = put_number(p, send_state.serial_no, SERIAL_NO_LEN);
     }
-    p = put_record(p);
+    p = put_record(ctx, p);
     if (p == nullptr) {
-        return rec_too_long ? RECORD_TOO_LONG : RECORD_UNREADABLE;
+        return ctx.rec_too_long ? RECORD_TOO_LONG : RECORD_UNREADABLE;
     }
-    p = put_end(p, covered, send_state.snd_records > send_state.serial_no);
-    trace(" >make_dt_text();serial_no=%ld", static_cast<long>(send_state.serial_no));
+    p = put_end(ctx.line.comm, p, covered, send_state.snd_records > send_state.serial_no);
+    trace(ctx, " >make_dt_text();serial_no=%ld", static_cast<long>(send_state.serial_no));
     return static_cast<int>(p - buffer);
 }

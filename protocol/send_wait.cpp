@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "base/transfer_progress.h"
 #include "frames.h"
-#include "send_state.h"
 #include "serial/dispatch.h"
 #include "serial/port.h"
 #include "serial/timer.h"
-#include "settings/settings.h"
+#include "transfer_context.h"
 
 namespace {
 
@@ -30,36 +28,36 @@ AnswerHandler handler_for(const AnswerRow& row, std::int16_t byte) {
 
 }  // namespace
 
-std::uint16_t text_timeout(int length) {
+std::uint16_t text_timeout(const CommSettings& comm, int length) {
     // Unsigned 16-bit arithmetic as the line has always used it. The rate alone is kept whole,
     // so that rates above 65535 baud give a sensible wait; below that nothing changes.
     const auto line_bits = static_cast<std::uint16_t>(length * BITS_PER_BYTE);
-    const std::uint32_t bits_per_tick =
-        std::max<std::uint32_t>(settings.comm.baud_rate / TICKS_PER_SECOND, 1);
+    const std::uint32_t bits_per_tick = std::max<std::uint32_t>(comm.baud_rate / TICKS_PER_SECOND, 1);
     return static_cast<std::uint16_t>(line_bits / bits_per_tick + ANSWER_TICKS);
 }
 
-void choose(std::uint16_t next) {
-    send_state.ds = next;
-    send_state.chosen = true;
+void choose(TransferContext& ctx, std::uint16_t next) {
+    ctx.send_state.ds = next;
+    ctx.send_state.chosen = true;
 }
 
-void wait_answer(const AnswerRow& row) {
+void wait_answer(TransferContext& ctx, const AnswerRow& row) {
+    SendState& send_state = ctx.send_state;
     send_state.chosen = false;
     while (!send_state.chosen) {
-        if (com_pending() > 0) {
-            const std::int16_t byte = com_getc();
+        if (port_look(ctx) > 0) {
+            const std::int16_t byte = com_getc(ctx);
             // A byte with a line error comes as a negative value, which names no handler.
             if (AnswerHandler handler = handler_for(row, byte)) {
-                handler();
+                handler(ctx);
             }
             continue;
         }
-        dispatch_pending();
-        if (progress.abort_request != 0) {
-            row.abort();
-        } else if (timer.timer_expired) {
-            row.timeout();
+        const bool device_gone = dispatch_pending(ctx) == WaitEnd::gone;
+        if (ctx.abort_request.asked()) {
+            row.abort(ctx);
+        } else if (ctx.timer.timer_expired || device_gone) {
+            row.timeout(ctx);
         }
     }
 }

@@ -12,15 +12,9 @@ class SteadyClock : public Clock {
     }
 };
 
-SteadyClock steady_clock;
-Clock* current_clock = &steady_clock;
-
 }  // namespace
 
-void set_clock(Clock* clock) {
-    current_clock = clock != nullptr ? clock : &steady_clock;
-}
-
-Millis clock_now() {
-    return current_clock->now();
+Clock& monotonic_clock() {
+    static SteadyClock steady;
+    return steady;
 }

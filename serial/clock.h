@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Milliseconds of a monotonic clock. Tests install a virtual clock so that a 30-second time-out
-// runs in microseconds.
+// Milliseconds of a monotonic clock. A transfer reads the clock it was given; tests give it a
+// virtual one, so that a 30-second time-out runs in microseconds.
 using Millis = std::int64_t;
 
 class Clock {
@@ -12,6 +12,5 @@ class Clock {
     virtual Millis now() = 0;
 };
 
-// nullptr restores the system's monotonic clock.
-void set_clock(Clock* clock);
-Millis clock_now();
+// The system's monotonic clock.
+Clock& monotonic_clock();

@@ -1,12 +1,10 @@
 #include "dispatch.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "base/frontend.h"
 #include "base/port_wait.h"
-#include "port.h"
-#include "timer.h"
-#include "transfer_limit.h"
+#include "line_context.h"
 
 namespace {
 
@@ -16,93 +14,91 @@ constexpr std::int64_t MICROS_PER_MILLI = 1000;
 // comes a few hundred microseconds late, and the text's last byte would wait for it.
 constexpr std::int64_t WAKE_LATENESS_US = 300;
 
-// Until the timer or the limit of the whole transfer is due, whichever comes first.
-Millis until_timer() {
-    Millis wait = timer_due_in();
+// The nearest of the deadlines that end every wait: the timer's and the whole transfer's.
+Millis nearest_deadline(LineContext& ctx) {
+    Millis wait = timer_due_in(ctx);
     if (wait < 0) {
         wait = IDLE_INTERVAL;
     }
-    if (const Millis limit = transfer_limit_due_in(); limit >= 0) {
+    if (const Millis limit = transfer_limit_due_in(ctx); limit >= 0) {
         wait = std::min(wait, limit);
     }
     return wait;
 }
 
-// A device that went away answers nothing any more: the wait in progress ends at once, as its
-// time-out would have, so that every state gives up with its own result.
-bool ended_because_gone() {
-    if (!com_gone()) {
-        return false;
+void ask_stop(LineContext& ctx, StopReason stop) {
+    if (stop != StopReason::none) {
+        ctx.abort_request.ask(stop);
     }
-    frontend().pump(0, NO_PORT_WAIT);
-    TIMERPROC();
-    return true;
 }
 
-void after_wait() {
-    timer_fire_due();
-    enforce_transfer_limit();
+void pump(LineContext& ctx, Millis wait_ms, int port_fd) {
+    ask_stop(ctx, ctx.frontend->pump(wait_ms, port_fd));
 }
 
-void dispatch(bool may_block) {
-    if (ended_because_gone()) {
-        return;
-    }
-    if (!may_block) {
-        frontend().pump(0, com_wait_fd());
-    } else {
-        frontend().pump(until_timer(), com_wait_fd());
-        com_waited_on_port();
-    }
-    after_wait();
+// What every wait ends with: the timer's tick when due, and the time limit.
+WaitEnd after_wait(LineContext& ctx) {
+    timer_fire_due(ctx);
+    enforce_transfer_limit(ctx);
+    return WaitEnd::served;
 }
 
 // How long the rest of a text may be slept through, in microseconds: all of it but the last
 // burst, which a wait on the port then catches as it comes.
-std::int64_t paced_sleep_us(std::uint16_t bytes_to_come) {
-    if (bytes_to_come <= port.burst || !waits_end_on_time()) {
+std::int64_t paced_sleep_us(const LineContext& ctx, std::uint16_t bytes_to_come) {
+    const std::uint16_t burst = ctx.dispatch.burst;
+    if (bytes_to_come <= burst || !waits_end_on_time()) {
         return 0;
     }
-    const std::int64_t due_us = com_line_us(bytes_to_come - port.burst) - WAKE_LATENESS_US;
+    const std::int64_t due_us = com_line_us(ctx, bytes_to_come - burst) - WAKE_LATENESS_US;
     return std::min(due_us, PACED_WAIT_MOST_MS * MICROS_PER_MILLI);
 }
 
 }  // namespace
 
-void dispatch_pending() {
-    // Only a loop that found the port empty may block; the others just serve what is waiting.
-    dispatch(com_take_polled_empty());
+std::uint16_t port_look(LineContext& ctx) {
+    const std::uint16_t pending = com_pending(ctx);
+    DispatchState& dispatch = ctx.dispatch;
+    if (pending == 0) {
+        dispatch.polled_empty = true;
+    } else if (dispatch.woken_by_port) {
+        dispatch.burst = pending;
+    }
+    dispatch.woken_by_port = false;
+    return pending;
 }
 
-void dispatch_pending_within_text(std::uint16_t bytes_to_come) {
-    if (!com_take_polled_empty()) {
-        dispatch(false);
-        return;
+WaitEnd dispatch_pending(LineContext& ctx, Wait wait) {
+    // A wait for the timer alone leaves what the looks found to the next wait for bytes.
+    const bool found_empty =
+        wait.what == WaitFor::bytes && std::exchange(ctx.dispatch.polled_empty, false);
+    if (com_gone(ctx)) {
+        pump(ctx, 0, NO_PORT_WAIT);
+        return WaitEnd::gone;
     }
-    const std::int64_t sleep_us =
-        std::min(paced_sleep_us(bytes_to_come), until_timer() * MICROS_PER_MILLI);
+    if (wait.what == WaitFor::timer) {
+        // Bytes that keep coming (a terminal still sending when an abort ends the receive) must
+        // not end this wait, or it would spin on them until the timer is due: nobody reads them.
+        pump(ctx, nearest_deadline(ctx), NO_PORT_WAIT);
+        return after_wait(ctx);
+    }
+    if (!found_empty) {
+        // Only a loop that found the port empty may block; the others just serve what is waiting.
+        pump(ctx, 0, com_wait_fd(ctx));
+        return after_wait(ctx);
+    }
+    const std::int64_t sleep_us = std::min(paced_sleep_us(ctx, wait.text_left),
+                                           nearest_deadline(ctx) * MICROS_PER_MILLI);
     // Below a millisecond the few bytes' own wake-ups cost little; and a sleep that short passes
     // no time on a clock of whole milliseconds, which would never end the plan.
-    if (sleep_us < MICROS_PER_MILLI) {
-        dispatch(true);
-        return;
+    if (sleep_us >= MICROS_PER_MILLI) {
+        // Not woken by the port: every byte the line brings meanwhile would wake it. Planned to
+        // the microsecond, since at 115200 baud a millisecond is 11 bytes, each of which a wait
+        // on the port would wake for.
+        ask_stop(ctx, ctx.frontend->sleep_through(sleep_us));
+        return after_wait(ctx);
     }
-    if (ended_because_gone()) {
-        return;
-    }
-    // Not woken by the port: every byte the line brings meanwhile would wake it. Planned to the
-    // microsecond, since at 115200 baud a millisecond is 11 bytes, each of which a wait on the
-    // port would wake for.
-    frontend().sleep_through(sleep_us);
-    after_wait();
-}
-
-void dispatch_until_timer() {
-    if (ended_because_gone()) {
-        return;
-    }
-    // Bytes that keep coming (a terminal still sending when an abort ends the receive) must not
-    // end this wait, or it would spin on them until the timer is due: nobody reads them.
-    frontend().pump(until_timer(), NO_PORT_WAIT);
-    after_wait();
+    pump(ctx, nearest_deadline(ctx), com_wait_fd(ctx));
+    ctx.dispatch.woken_by_port = true;
+    return after_wait(ctx);
 }

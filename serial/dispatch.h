@@ -2,19 +2,54 @@
 
 #include <cstdint>
 
-// Serves the outside world between polls. When the port was found empty since the last call, the
-// front end may block until the port is readable, the timer is due or an event arrives.
-void dispatch_pending();
-// The same for a loop that collects a text of known length, `bytes_to_come` of it still missing
-// (0: not known). Once the port was found empty, and while more than a burst of the device is
-// still to come, it sleeps until all but that burst are due at the line's speed instead of
-// waking for every byte (where the system's waits end on time, see base/port_wait.h), and then
-// takes them in one go. It never sleeps past the timer nor longer than PACED_WAIT_MOST_MS, so
-// that a line faster than its settings costs little and an Abort that only a dispatch sees is
-// still served at once.
-void dispatch_pending_within_text(std::uint16_t bytes_to_come);
-// The same for a loop that waits for the timer alone: it may always block until the timer is due,
-// whatever the port receives meanwhile.
-void dispatch_until_timer();
+struct LineContext;
+
+// The one place where the outside world gets in while a transfer waits: the front end's events
+// (Abort, Ctrl-C, repaint), the timer's ticks and the time limit. A waiting loop looks at the port
+// (port_look) and, finding nothing to do, calls dispatch_pending, saying what it waits for; the
+// wait sleeps until the nearest of what may end it, and costs no CPU.
+
+// What the waits have learnt of the port, for pacing the next wait.
+struct DispatchState {
+    bool polled_empty = false;  // a look found the port empty since the last wait
+    // How many bytes the device hands over at a time, as the first look after the last wait that
+    // the port's bytes ended found them: 1 on a line that passes each byte on as it comes, the
+    // whole text on a pseudo-terminal that has no line, a FIFO's worth on some adapters.
+    std::uint16_t burst = 1;
+    bool woken_by_port = false;  // the last wait watched the port; the next look measures burst
+};
+
+enum class WaitFor : std::uint8_t {
+    bytes,  // the port's bytes, the timer or the time limit, whichever comes first
+    timer,  // the timer or the time limit alone, whatever the port receives meanwhile
+};
+
+struct Wait {
+    WaitFor what = WaitFor::bytes;
+    // Of a text of known length, the bytes still missing (0: not known). Once the port was found
+    // empty, and while more than a burst of the device is still to come, the wait sleeps until
+    // all but that burst are due at the line's speed instead of waking for every byte (where the
+    // system's waits end on time, see base/port_wait.h), so that the loop takes them in one go.
+    // It never sleeps past the timer nor longer than PACED_WAIT_MOST_MS, so that a line faster
+    // than its settings costs little and an Abort is still served at once.
+    std::uint16_t text_left = 0;
+};
 
 inline constexpr std::int64_t PACED_WAIT_MOST_MS = 50;
+
+// How a wait ended.
+enum class WaitEnd : std::uint8_t {
+    served,  // the outside world had its turn, and the timer ticked if it was due
+    gone,    // the device went away: nothing more will come, so the awaited event never will
+};
+
+// A waiting loop's look at the port: the bytes waiting there, as com_pending tells them. Only a
+// loop that found the port empty since the last wait may sleep in the next one.
+std::uint16_t port_look(LineContext& ctx);
+
+// Serves the outside world between the looks; the stop that the front end or the time limit asks
+// for goes into the transfer's stop request. When a look found the port empty since the last wait
+// (or the wait is for the timer alone) it may block until the nearest deadline (the timer's, the
+// time limit's) or, waiting for bytes, until the port is readable or an event arrives; else it only
+// serves what is pending.
+WaitEnd dispatch_pending(LineContext& ctx, Wait wait = {});

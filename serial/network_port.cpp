@@ -36,8 +36,9 @@ PortError NetworkPort::open(const std::string& device, std::uint16_t rx_queue, s
     return {};
 }
 
-PortError NetworkPort::configure(std::string_view config_text) {
-    return set_line(config_text) ? PortError{} : failed(PortFault::refused);
+PortError NetworkPort::configure(std::string_view config_text,
+                                 std::vector<std::string>& notices) {
+    return set_line(config_text, notices) ? PortError{} : failed(PortFault::refused);
 }
 
 void NetworkPort::flush_rx() {
@@ -153,8 +154,8 @@ PortError NetworkPort::failed(PortFault fault) const {
                                           "this port"};
 }
 
-void NetworkPort::tell(std::string_view text) const {
-    port_notice(url_ + ": " + std::string(text));
+std::string NetworkPort::notice(std::string_view text) const {
+    return url_ + ": " + std::string(text);
 }
 
 // Moves what the server sent into the receive queue, up to the queue's size.

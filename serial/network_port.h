@@ -22,7 +22,7 @@ inline constexpr int NETWORK_WAIT_MS = 5000;
 class NetworkPort : public PortBackend {
   public:
     PortError open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) override;
-    PortError configure(std::string_view config_text) override;
+    PortError configure(std::string_view config_text, std::vector<std::string>& notices) override;
     void flush_tx() override {}
     void flush_rx() override;
     int write(const std::uint8_t* bytes, std::uint16_t length) override;
@@ -37,8 +37,8 @@ class NetworkPort : public PortBackend {
     // Once connected: false when the server will not serve the port (the cause set).
     virtual bool start() { return true; }
     // Sets the server's line as the configuration text says: false when it did not (the cause
-    // set).
-    virtual bool set_line(std::string_view config_text) = 0;
+    // set). What the user should hear that is no failure goes to `notices`.
+    virtual bool set_line(std::string_view config_text, std::vector<std::string>& notices) = 0;
     // The data bytes as they go on the connection.
     virtual void encode(std::span<const std::uint8_t> data, Bytes& out);
     // What came from the server: its data bytes go to `data`.
@@ -56,7 +56,7 @@ class NetworkPort : public PortBackend {
     // The cause of a failure, for the cause line (which names the URL).
     void fail(std::string_view text);
     // A notice about this port, "URL: text".
-    void tell(std::string_view text) const;
+    std::string notice(std::string_view text) const;
 
   private:
     PortError failed(PortFault fault) const;

@@ -1,14 +1,9 @@
 #include "port.h"
 
-#include <memory>
 #include <utility>
 
-#include "base/cause.h"
-#include "base/frontend.h"
+#include "line_context.h"
 #include "settings/com_param.h"
-#include "settings/settings.h"
-
-PortState port;
 
 namespace {
 
@@ -16,131 +11,127 @@ namespace {
 constexpr std::uint16_t MARKING_ERRORS = CE_OVERRUN | CE_RXPARITY | CE_FRAME;
 constexpr std::int16_t NO_PORT = -1;
 
-PortBackend* installed_backend = nullptr;
-// The backend of the device opened last, when none is installed.
-std::unique_ptr<PortBackend> chosen_backend;
-
-PortBackend& backend() {
-    return installed_backend != nullptr ? *installed_backend : *chosen_backend;
+bool is_open(const LineContext& ctx) {
+    return ctx.port.com_id >= 0;
 }
 
-bool is_open() {
-    return port.com_id >= 0;
+PortBackend& backend(LineContext& ctx) {
+    return *ctx.port.backend;
 }
 
-void note_port_error(const PortError& error) {
+void note_port_error(LineContext& ctx, const PortError& error) {
     std::string hint = error.hint;
     if (hint.empty() &&
         (error.fault == PortFault::missing || error.fault == PortFault::not_a_port)) {
-        hint = "see " + std::string(frontend().port_list());
+        hint = "see " + std::string(ctx.frontend->port_list());
     }
-    note_cause(port.device, error.cause, hint);
+    ctx.causes.note(ctx.port.device, error.cause, hint);
 }
 
 }  // namespace
 
-void set_port_backend(PortBackend* backend) {
-    installed_backend = backend;
-}
-
-void port_notice(std::string_view line) {
-    frontend().cause_line(line);
-}
-
-ResultCode com_open() {
+ResultCode com_open(LineContext& ctx) {
     // A second open would leave the first one's device held until the program ends.
-    com_close();
+    com_close(ctx);
+    PortState& port = ctx.port;
     port.com_line_error = 0;
     port.com_id = NO_PORT;
-    port.burst = 1;
-    port.woken_by_port = false;
     port.put_back = -1;
-    const std::int16_t index = settings.comm.port_index;
+    const std::int16_t index = ctx.line.comm.port_index;
     if (index < 0 || index >= PORT_COUNT) {
         return Er_PORT;
     }
-    port.device = settings.port_devices[index];
+    port.device = ctx.line.port_devices[static_cast<std::size_t>(index)];
     port.gone_noted = false;
-    if (installed_backend == nullptr) {
-        chosen_backend = make_port_backend(port.device);
+    if (ctx.line.port_backend != nullptr) {
+        port.backend = ctx.line.port_backend;
+    } else {
+        port.chosen = make_port_backend(port.device);
+        port.backend = port.chosen.get();
     }
-    if (const PortError error = backend().open(port.device, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
+    if (const PortError error = backend(ctx).open(port.device, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
         !error.ok()) {
-        note_port_error(error);
+        note_port_error(ctx, error);
         return Er_PORT;
     }
     port.com_id = index;
-    const ResultCode configured = com_configure();
+    const ResultCode configured = com_configure(ctx);
     if (configured != Er_NOERROR) {
-        com_close();
+        com_close(ctx);
         return configured;
     }
     return Er_NOERROR;
 }
 
-ResultCode com_configure() {
-    if (!is_open()) {
+ResultCode com_configure(LineContext& ctx) {
+    if (!is_open(ctx)) {
         return Er_OPTION;
     }
-    const PortError error = backend().configure(format_line_settings("COM", settings.comm));
+    std::vector<std::string> notices;
+    const PortError error =
+        backend(ctx).configure(format_line_settings("COM", ctx.line.comm), notices);
+    for (const std::string& notice : notices) {
+        ctx.frontend->cause_line(notice);
+    }
     if (!error.ok()) {
-        note_port_error(error);
+        note_port_error(ctx, error);
         return Er_OPTION;
     }
     return Er_NOERROR;
 }
 
-void com_close() {
-    if (!is_open()) {
+void com_close(LineContext& ctx) {
+    if (!is_open(ctx)) {
         return;
     }
-    com_flush_tx();
-    backend().close();
-    port.com_id = NO_PORT;
+    com_flush_tx(ctx);
+    backend(ctx).close();
+    ctx.port.com_id = NO_PORT;
 }
 
-int com_flush_tx() {
-    if (!is_open()) {
+int com_flush_tx(LineContext& ctx) {
+    if (!is_open(ctx)) {
         return -1;
     }
-    backend().flush_tx();
+    backend(ctx).flush_tx();
     return 0;
 }
 
-int com_flush_rx() {
-    if (!is_open()) {
+int com_flush_rx(LineContext& ctx) {
+    if (!is_open(ctx)) {
         return -1;
     }
-    port.put_back = -1;
-    backend().flush_rx();
+    ctx.port.put_back = -1;
+    backend(ctx).flush_rx();
     return 0;
 }
 
-int com_write(std::uint16_t length, const std::uint8_t* bytes) {
-    if (!is_open()) {
+int com_write(LineContext& ctx, std::uint16_t length, const std::uint8_t* bytes) {
+    if (!is_open(ctx)) {
         return -1;
     }
     // An answer is sent only once the peer waits for it, so whatever is still unread belongs to
     // an earlier exchange.
-    com_flush_rx();
-    const int queued = backend().write(bytes, length);
+    com_flush_rx(ctx);
+    const int queued = backend(ctx).write(bytes, length);
     if (queued >= 0) {
         return queued;
     }
     std::uint16_t ignored;
-    backend().status(&ignored);
+    backend(ctx).status(&ignored);
     return -1;
 }
 
-std::int16_t com_getc() {
-    if (!is_open()) {
+std::int16_t com_getc(LineContext& ctx) {
+    if (!is_open(ctx)) {
         return -1;
     }
+    PortState& port = ctx.port;
     if (port.put_back >= 0) {
         return std::exchange(port.put_back, std::int16_t{-1});
     }
     std::uint8_t byte = 0;
-    const int got = backend().read_byte(byte);
+    const int got = backend(ctx).read_byte(byte);
     if (got == 0) {
         return -1;
     }
@@ -148,50 +139,36 @@ std::int16_t com_getc() {
         return byte;
     }
     if (got < 0) {
-        backend().status(nullptr);
+        backend(ctx).status(nullptr);
     }
     port.com_line_error = 0;
     // The high byte all ones, the low byte the byte read.
     return static_cast<std::int16_t>(byte - 256);
 }
 
-std::uint16_t com_pending() {
+std::uint16_t com_pending(LineContext& ctx) {
+    if (!is_open(ctx)) {
+        return 0;
+    }
     std::uint16_t pending = 0;
-    if (is_open()) {
-        port.com_line_error = backend().status(&pending) & MARKING_ERRORS;
-        if (port.put_back >= 0) {
-            ++pending;
-        }
+    PortState& port = ctx.port;
+    port.com_line_error = backend(ctx).status(&pending) & MARKING_ERRORS;
+    if (port.put_back >= 0) {
+        ++pending;
     }
-    if (pending == 0) {
-        port.polled_empty = true;
-    } else if (port.woken_by_port) {
-        port.burst = pending;
-    }
-    port.woken_by_port = false;
     return pending;
 }
 
-void com_put_back(std::uint8_t byte) {
-    port.put_back = byte;
+void com_put_back(LineContext& ctx, std::uint8_t byte) {
+    ctx.port.put_back = byte;
 }
 
-bool com_take_polled_empty() {
-    const bool empty = port.polled_empty;
-    port.polled_empty = false;
-    return empty;
+int com_wait_fd(LineContext& ctx) {
+    return is_open(ctx) ? backend(ctx).wait_fd() : -1;
 }
 
-int com_wait_fd() {
-    return is_open() ? backend().wait_fd() : -1;
-}
-
-void com_waited_on_port() {
-    port.woken_by_port = true;
-}
-
-std::int64_t com_line_us(std::uint32_t bytes) {
-    const CommSettings& comm = settings.comm;
+std::int64_t com_line_us(const LineContext& ctx, std::uint32_t bytes) {
+    const CommSettings& comm = ctx.line.comm;
     if (comm.baud_rate == 0) {
         return 0;
     }
@@ -201,14 +178,15 @@ std::int64_t com_line_us(std::uint32_t bytes) {
     return static_cast<std::int64_t>(bytes) * bits_per_char * 1'000'000 / comm.baud_rate;
 }
 
-bool com_gone() {
-    if (!is_open() || !backend().gone()) {
+bool com_gone(LineContext& ctx) {
+    if (!is_open(ctx) || !backend(ctx).gone()) {
         return false;
     }
+    PortState& port = ctx.port;
     if (!port.gone_noted) {
         port.gone_noted = true;
-        const PortError why = backend().why_gone();
-        note_cause(port.device, why.cause, why.hint);
+        const PortError why = backend(ctx).why_gone();
+        ctx.causes.note(port.device, why.cause, why.hint);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Error bits of the line status word, as the port layer masks them.
 inline constexpr std::uint16_t CE_RXOVER = 0x0001;
@@ -46,8 +47,10 @@ class PortBackend {
     virtual PortError open(const std::string& device, std::uint16_t rx_queue,
                            std::uint16_t tx_queue) = 0;
     // Applies a configuration text such as "COM1:19200,n,8,1" and reads it back. A fault of
-    // PortFault::refused when the text or the device refused it.
-    virtual PortError configure(std::string_view config_text) = 0;
+    // PortFault::refused when the text or the device refused it. What the user should hear that is
+    // no failure, such as a setting the device cannot take ("DEVICE: WHAT"), goes to `notices`.
+    virtual PortError configure(std::string_view config_text,
+                                std::vector<std::string>& notices) = 0;
     virtual void flush_tx() = 0;
     virtual void flush_rx() = 0;
     // Bytes queued, or a negative value on error.
@@ -79,7 +82,3 @@ std::unique_ptr<PortBackend> make_system_port();
 // The backend for a device text: a network port's URL (socket://, rfc2217://) or a device of
 // this operating system.
 std::unique_ptr<PortBackend> make_port_backend(std::string_view device);
-
-// A line for the user while the port is in use that is no failure, such as a setting the device
-// cannot take ("DEVICE: WHAT"); the front end shows it as it shows a cause line.
-void port_notice(std::string_view line);

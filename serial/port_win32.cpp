@@ -105,7 +105,7 @@ class WindowsPort : public PortBackend {
         return {};
     }
 
-    PortError configure(std::string_view config_text) override {
+    PortError configure(std::string_view config_text, std::vector<std::string>&) override {
         if (!usable()) {
             return refused_by_system(config_text, ERROR_SUCCESS);
         }

@@ -231,7 +231,7 @@ class PosixPort : public PortBackend {
         return {};
     }
 
-    PortError configure(std::string_view config_text) override {
+    PortError configure(std::string_view config_text, std::vector<std::string>&) override {
         LineSettings line;
         speed_t speed;
         if (!usable() || !parse_line_settings(config_text, line) ||

@@ -69,7 +69,7 @@ std::string describe(ComPortCommand command, const Bytes& value) {
 
 class Rfc2217Port : public NetworkPort {
   public:
-    bool set_line(std::string_view config_text) override {
+    bool set_line(std::string_view config_text, std::vector<std::string>&) override {
         LineSettings line;
         if (!usable() || !parse_line_settings(config_text, line)) {
             return false;

@@ -1,24 +1,28 @@
 #include "timer.h"
 
-#include "platform_timer.h"
+#include "line_context.h"
 
-TimerState timer;
-
-ResultCode timer_start() {
+ResultCode timer_start(LineContext& ctx) {
+    TimerState& timer = ctx.timer;
     timer.timer_expired = 1;
     timer.timer_armed = 0;
-    return platform_set_timer(IDLE_INTERVAL, TIMERPROC) ? Er_NOERROR : Er_TIMER;
+    return platform_set_timer(timer.platform, *ctx.line.clock, IDLE_INTERVAL, TIMERPROC)
+               ? Er_NOERROR
+               : Er_TIMER;
 }
 
-ResultCode timer_set(std::uint16_t ticks) {
+ResultCode timer_set(LineContext& ctx, std::uint16_t ticks) {
+    TimerState& timer = ctx.timer;
     if (ticks == 0) {
         timer.timer_armed = 0;
         timer.timer_expired = 1;
-        return platform_set_timer(IDLE_INTERVAL, TIMERPROC) ? Er_NOERROR : Er_TIMER;
+        return platform_set_timer(timer.platform, *ctx.line.clock, IDLE_INTERVAL, TIMERPROC)
+                   ? Er_NOERROR
+                   : Er_TIMER;
     }
     // The product is 16 bits wide: above 6553 ticks the interval wraps around.
     const auto interval = static_cast<std::uint16_t>(ticks * TICK_MS);
-    if (!platform_set_timer(interval, TIMERPROC)) {
+    if (!platform_set_timer(timer.platform, *ctx.line.clock, interval, TIMERPROC)) {
         return Er_TIMER;
     }
     timer.timer_expired = 0;
@@ -26,14 +30,24 @@ ResultCode timer_set(std::uint16_t ticks) {
     return Er_NOERROR;
 }
 
-ResultCode timer_stop() {
-    return platform_kill_timer() ? Er_NOERROR : Er_TIMER;
+ResultCode timer_stop(LineContext& ctx) {
+    return platform_kill_timer(ctx.timer.platform) ? Er_NOERROR : Er_TIMER;
 }
 
 // Not disarmed here: a wait that ran out keeps ticking until the next timer_set replaces it, and
 // every further tick only sets the flag again.
-void TIMERPROC() {
+void TIMERPROC(TimerState& timer) {
     if (timer.timer_armed > 0) {
         timer.timer_expired = 1;
+    }
+}
+
+Millis timer_due_in(LineContext& ctx) {
+    return platform_timer_due_in(ctx.timer.platform, *ctx.line.clock);
+}
+
+void timer_fire_due(LineContext& ctx) {
+    if (platform_timer_take_tick(ctx.timer.platform, *ctx.line.clock)) {
+        ctx.timer.platform.callback(ctx.timer);
     }
 }

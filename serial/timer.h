@@ -4,6 +4,9 @@
 
 #include "base/result_code.h"
 #include "clock.h"
+#include "platform_timer.h"
+
+struct LineContext;
 
 // The one time-out timer of a transfer, counted in ticks of 10 ms.
 inline constexpr unsigned TIMER_ID = 1;
@@ -13,16 +16,16 @@ inline constexpr std::uint16_t IDLE_INTERVAL = 65535;  // ms, the interval while
 struct TimerState {
     std::uint8_t timer_armed = 0;
     std::uint8_t timer_expired = 1;
+    PlatformTimer platform;
 };
-extern TimerState timer;
 
-ResultCode timer_start();
-ResultCode timer_set(std::uint16_t ticks);
-ResultCode timer_stop();
-void TIMERPROC();
+ResultCode timer_start(LineContext& ctx);
+ResultCode timer_set(LineContext& ctx, std::uint16_t ticks);
+ResultCode timer_stop(LineContext& ctx);
+void TIMERPROC(TimerState& timer);
 
-// The platform timer under the flags: periodic, over the clock. dispatch_pending() fires it.
-// Milliseconds until the running platform timer is due (0 when due now), or -1 with no timer.
-Millis timer_due_in();
-// Runs TIMERPROC once when the platform timer is due and schedules its next period.
-void timer_fire_due();
+// Milliseconds until the platform timer is due (0 when due now), or -1 with no timer.
+Millis timer_due_in(LineContext& ctx);
+// Runs TIMERPROC once when the platform timer is due and schedules its next period; only the
+// transfer's dispatch calls it.
+void timer_fire_due(LineContext& ctx);

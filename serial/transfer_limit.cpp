@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/cause.h"
-#include "base/transfer_progress.h"
-#include "port.h"
-
-TransferLimit transfer_limit;
+#include "line_context.h"
 
 namespace {
 
@@ -15,32 +11,31 @@ constexpr double MILLIS_PER_SECOND = 1000.0;
 
 }  // namespace
 
-void start_transfer_limit() {
-    transfer_limit.passed = false;
-    transfer_limit.deadline = transfer_limit.length < 0 ? -1 : clock_now() + transfer_limit.length;
+void start_transfer_limit(LineContext& ctx) {
+    const Millis length = ctx.line.time_limit;
+    ctx.transfer_limit = {length < 0 ? -1 : ctx.line.clock->now() + length, false};
 }
 
-void stop_transfer_limit() {
-    transfer_limit.deadline = -1;
+void stop_transfer_limit(LineContext& ctx) {
+    ctx.transfer_limit.deadline = -1;
 }
 
-Millis transfer_limit_due_in() {
-    if (transfer_limit.deadline < 0) {
+Millis transfer_limit_due_in(LineContext& ctx) {
+    if (ctx.transfer_limit.deadline < 0) {
         return -1;
     }
-    return std::max<Millis>(0, transfer_limit.deadline - clock_now());
+    return std::max<Millis>(0, ctx.transfer_limit.deadline - ctx.line.clock->now());
 }
 
-void enforce_transfer_limit() {
-    if (transfer_limit.passed || transfer_limit_due_in() != 0) {
+void enforce_transfer_limit(LineContext& ctx) {
+    if (ctx.transfer_limit.passed || transfer_limit_due_in(ctx) != 0) {
         return;
     }
-    transfer_limit.passed = true;
+    ctx.transfer_limit.passed = true;
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g s",
-                  static_cast<double>(transfer_limit.length) / MILLIS_PER_SECOND);
-    note_cause(port.device, std::string("the transfer reached its time limit of ") + limit,
-               "give it more time, or see what keeps the terminal so long");
-    // An abort of this transfer alone: nobody pressed anything, and a loop goes on.
-    progress.abort_request = Er_ABORT;
+                  static_cast<double>(ctx.line.time_limit) / MILLIS_PER_SECOND);
+    ctx.causes.note(ctx.port.device, std::string("the transfer reached its time limit of ") + limit,
+                    "give it more time, or see what keeps the terminal so long");
+    ctx.abort_request.ask(StopReason::time_limit);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings.h"
+#include "program_settings.h"
 
 // The line settings as the "ComParam" text spells them, for example "com2:9600,e,7,2".
 struct ComParam {

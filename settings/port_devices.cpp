@@ -25,6 +25,10 @@ void load_port_devices(const std::string& settings_path) {
     }
 }
 
+void set_port_device(std::size_t port, const std::string& device) {
+    settings.port_devices.at(port) = device;
+}
+
 bool save_port_devices(const std::string& settings_path) {
     Profile profile = profile_load(settings_path);
     bool all_set = true;

@@ -7,10 +7,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "base/cause.h"
-#include "base/transfer_progress.h"
 #include "console_wait.h"
-#include "files/transfer_files.h"
 #include "interrupt.h"
 
 namespace {
@@ -33,21 +30,17 @@ ConsoleFrontend::~ConsoleFrontend() {
     interrupt_release();
 }
 
-void ConsoleFrontend::pump(std::int64_t wait_ms, int port_fd) {
+StopReason ConsoleFrontend::pump(std::int64_t wait_ms, int port_fd) {
     // Ctrl-C sets a flag that the look below reads: a pump that may not wait needs no call.
     if (wait_ms > 0) {
         wait_telling_of_silence(wait_ms, port_fd);
     }
-    if (interrupt_take()) {
-        abort_pressed();
-    }
+    return interrupt_take() ? StopReason::signal : StopReason::none;
 }
 
-void ConsoleFrontend::sleep_through(std::int64_t micros) {
+StopReason ConsoleFrontend::sleep_through(std::int64_t micros) {
     wait_for_port_or_interrupt(micros, -1);
-    if (interrupt_take()) {
-        abort_pressed();
-    }
+    return interrupt_take() ? StopReason::signal : StopReason::none;
 }
 
 void ConsoleFrontend::wait_telling_of_silence(std::int64_t wait_ms, int port_fd) {
@@ -107,11 +100,12 @@ void ConsoleFrontend::progress(std::string_view, std::string_view text) {
     meter_line_open_ = true;
 }
 
-std::optional<std::string> ConsoleFrontend::ask_field_text() {
+std::optional<std::string> ConsoleFrontend::ask_field_text(const FieldQuestion& question,
+                                                           Causes& causes) {
     if (isatty(STDIN_FILENO) == 0) {
-        note_cause(transfer.given_path, "no field lengths for this data file",
-                   "give them with --fields (for example --fields 10,5,20), or put " +
-                       transfer.paths.fname + FLD_EXT + " beside it");
+        causes.note(question.data_path, "no field lengths for this data file",
+                    "give them with --fields (for example --fields 10,5,20), or put " +
+                        std::string(question.fld_name) + " beside it");
         return std::nullopt;
     }
     std::cerr << "Field Length: " << std::flush;

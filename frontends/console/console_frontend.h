@@ -15,15 +15,16 @@ class ConsoleFrontend : public Frontend, public TransferView {
     ConsoleFrontend();
     ~ConsoleFrontend() override;
 
-    void pump(std::int64_t wait_ms, int port_fd) override;
+    StopReason pump(std::int64_t wait_ms, int port_fd) override;
     // One call: poll takes microseconds, with Ctrl-C the only event to wake for.
-    void sleep_through(std::int64_t micros) override;
+    StopReason sleep_through(std::int64_t micros) override;
     void log_line(std::string_view text) override;
     void cause_line(std::string_view text) override;
     std::string_view port_list() const override { return "ostrel ports"; }
     void progress(std::string_view previous, std::string_view text) override;
     void window_title(std::string_view) override {}
-    std::optional<std::string> ask_field_text() override;
+    std::optional<std::string> ask_field_text(const FieldQuestion& question,
+                                              Causes& causes) override;
     void out_of_memory() override;
 
     void begin_transfer() override;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data_commands.h"
+#include "app/results.h"
+#include "app/table_commands.h"
 #include "console_frontend.h"
 #include "line_options.h"
 #include "standard_output.h"
@@ -58,30 +59,36 @@ void add_file_options(CLI::App& command, LineOverrides& mode, std::vector<std::s
     command.add_option("--settings", mode.settings_file, "Settings file to use")->type_name("FILE");
 }
 
+// The command's outcome, of which only a failure is told.
 int run_with_data_console(const LineOverrides& mode, const auto& command) {
-    load_settings_with(mode);
+    TransferOptions options;
+    take_settings(options, settings_with(mode).values);
     DataConsole console;
-    set_frontend(&console);
-    const ResultCode result = command();
-    set_frontend(nullptr);
-    return result;
+    options.frontend = &console;
+    const Outcome outcome = command(options);
+    return outcome.result == Er_NOERROR ? Er_NOERROR : report_result(outcome, console);
 }
 
-ResultCode run_export(const ExportCommand& options) {
+Outcome run_export(const ExportCommand& command, const TransferOptions& options) {
     DataTable table;
-    if (const ResultCode result = load_data_file(options.file, options.fields, table)) {
-        return result;
+    if (Outcome loaded = load_data_file(options, command.file, command.fields, table);
+        loaded.result != Er_NOERROR) {
+        return loaded;
     }
-    const ExportOptions how{options.format == "json" ? ExportFormat::json_lines : ExportFormat::csv,
-                            options.names, options.trim, options.header};
-    if (!options.output.empty() && options.output != "-") {
-        return export_file(table, how, options.encoding, options.output);
+    const ExportOptions how{command.format == "json" ? ExportFormat::json_lines : ExportFormat::csv,
+                            command.names, command.trim, command.header};
+    if (!command.output.empty() && command.output != "-") {
+        return export_file(options, table, how, command.encoding, command.output);
     }
     std::string text;
-    if (const ResultCode result = export_text(table, how, options.encoding, text)) {
-        return result;
+    if (Outcome exported = export_text(table, how, command.encoding, text);
+        exported.result != Er_NOERROR) {
+        return exported;
     }
-    return write_standard_output(text) ? Er_NOERROR : Er_PATH;
+    if (!write_standard_output(text)) {
+        return {Er_PATH, {{"standard output", "cannot be written", {}, false}}};
+    }
+    return {};
 }
 
 }  // namespace
@@ -106,7 +113,8 @@ void add_data_commands(CLI::App& app, int& status) {
         "--no-header", [out] { out->header = false; }, "No first row of field names (CSV)");
     add_file_options(*exporting, out->mode, out->names, out->encoding);
     exporting->callback([out, &status] {
-        status = run_with_data_console(out->mode, [&] { return run_export(*out); });
+        status = run_with_data_console(
+            out->mode, [&](const TransferOptions& options) { return run_export(*out, options); });
     });
 
     auto in = std::make_shared<ImportCommand>();
@@ -123,9 +131,9 @@ void add_data_commands(CLI::App& app, int& status) {
         "--no-header", [in] { in->header = false; }, "The first row is a record, not the names");
     add_file_options(*importing, in->mode, in->names, in->encoding);
     importing->callback([in, &status] {
-        status = run_with_data_console(in->mode, [&] {
-            return import_command(in->csv, in->output, in->fields, {in->names, in->header},
-                                  in->encoding);
+        status = run_with_data_console(in->mode, [&](const TransferOptions& options) {
+            return import_command(options, in->csv, in->output, in->fields,
+                                  {in->names, in->header}, in->encoding);
         });
     });
 }

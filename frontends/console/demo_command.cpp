@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/results.h"
 #include "app/terminal_process.h"
 #include "console_frontend.h"
 #include "demo_files.h"
-#include "settings/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -58,14 +58,15 @@ int run_demo() {
     write_demo_files(pc.string());
 
     // The built-in settings, whatever the user's file says: the demo terminal speaks them.
-    settings = ProgramSettings{};
-    settings.verbose = 1;
     ConsoleFrontend console;
-    set_frontend(&console);
+    TransferOptions options;
+    take_settings(options, ProgramSettings{});
+    options.frontend = &console;
     int worst = Er_NOERROR;
-    auto note = [&worst](ResultCode result) {
-        if (result != Er_NOERROR && worst == Er_NOERROR) {
-            worst = result;
+    auto note = [&worst, &console](const TransferRecord& record) {
+        report_result(record, console);
+        if (record.result != Er_NOERROR && worst == Er_NOERROR) {
+            worst = record.result;
         }
     };
 
@@ -73,15 +74,16 @@ int run_demo() {
         TerminalProcess terminal;
         if (!terminal.start({"--count", "2", "receive", "--dir", terminal_dir.string()})) {
             std::cerr << "ostrel demo: cannot start ostrel-terminal\n";
-            set_frontend(nullptr);
             return Er_PORT;
         }
-        settings.port_devices[0] = terminal.device();
+        options.line.port_devices[0] = terminal.device();
         std::cout << "Sending STOCK.DAT (fields from STOCK.FLD) and DEMO.PD3 to the simulated "
                      "terminal on "
                   << terminal.device() << "\n";
-        note(send_command((pc / "STOCK.DAT").string(), "STOCK.DAT", std::nullopt, console));
-        note(send_command((pc / "DEMO.PD3").string(), "DEMO.PD3", std::nullopt, console));
+        note(send_command(options, (pc / "STOCK.DAT").string(), "STOCK.DAT", std::nullopt,
+                          console));
+        note(send_command(options, (pc / "DEMO.PD3").string(), "DEMO.PD3", std::nullopt,
+                          console));
         show_terminal(terminal);
     }
     {
@@ -89,15 +91,13 @@ int run_demo() {
         if (!terminal.start(
                 {"send", (terminal_dir / "STOCK.DAT").string(), "--fields", "6,20,5"})) {
             std::cerr << "ostrel demo: cannot start ostrel-terminal\n";
-            set_frontend(nullptr);
             return Er_PORT;
         }
-        settings.port_devices[0] = terminal.device();
+        options.line.port_devices[0] = terminal.device();
         std::cout << "\nReceiving STOCK.DAT back from the terminal into a fresh folder\n";
-        note(receive_command((received / NAME_PLACEHOLDER).string(), console));
+        note(receive_command(options, (received / NAME_PLACEHOLDER).string(), console));
         show_terminal(terminal);
     }
-    set_frontend(nullptr);
 
     std::vector<fs::path> stored;
     for (const auto& entry : fs::directory_iterator(received)) {

@@ -9,12 +9,11 @@
 #include "serial/device_list.h"
 #include "settings/com_param.h"
 #include "settings/refused_values.h"
-#include "settings/settings.h"
 #include "settings/settings_file.h"
 
 namespace {
 
-void print_settings(const std::string& path) {
+void print_settings(const std::string& path, const ProgramSettings& settings) {
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
     std::cout << "; settings file " << path << (exists ? "" : " (does not exist yet)") << '\n';
@@ -53,7 +52,8 @@ void add_info_commands(CLI::App& app, int& status) {
         "settings", "Show the settings file in use and the values a transfer would use");
     add_line_options(*show, *overrides);
     show->callback([overrides, &status] {
-        print_settings(load_settings_with(*overrides));
+        const ChosenSettings chosen = settings_with(*overrides);
+        print_settings(chosen.path, chosen.values);
         status = 0;
     });
 
@@ -62,8 +62,7 @@ void add_info_commands(CLI::App& app, int& status) {
     ports->add_option("--settings", port_overrides->settings_file, "Settings file to use")
         ->type_name("FILE");
     ports->callback([port_overrides, &status] {
-        load_settings_with(*port_overrides);
-        std::cout << port_listing(list_serial_devices(), settings);
+        std::cout << port_listing(list_serial_devices(), settings_with(*port_overrides).values);
         status = 0;
     });
 }

@@ -61,19 +61,20 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
     command.add_flag("--trace", overrides.trace, "Write every protocol step to the log");
 }
 
-std::string load_settings_with(const LineOverrides& overrides) {
+ChosenSettings settings_with(const LineOverrides& overrides) {
     const std::string path =
         overrides.settings_file.value_or(default_settings_path(executable_dir()));
     if (const std::optional<std::string> problem = load_settings(path)) {
         std::cerr << "ostrel: " << cause_text({path, *problem, BUILT_IN_SETTINGS}) << '\n';
     }
-
-    CommSettings& comm = settings.comm;
+    ChosenSettings chosen{path, settings};
+    ProgramSettings& values = chosen.values;
+    CommSettings& comm = values.comm;
     if (overrides.port) {
         if (auto index = com_port_index(*overrides.port)) {
             comm.port_index = static_cast<std::int16_t>(*index);
         } else {
-            settings.port_devices[static_cast<std::size_t>(comm.port_index)] = *overrides.port;
+            values.port_devices[static_cast<std::size_t>(comm.port_index)] = *overrides.port;
         }
     }
     if (overrides.baud) {
@@ -96,10 +97,10 @@ std::string load_settings_with(const LineOverrides& overrides) {
         comm.serial_numbers = *overrides.serial_numbers ? 1 : 0;
     }
     if (overrides.binary) {
-        settings.binary_file = *overrides.binary ? 1 : 0;
+        values.binary_file = *overrides.binary ? 1 : 0;
     }
     if (overrides.trace) {
-        settings.verbose = 2;
+        values.verbose = TRACE_LEVEL;
     }
-    return path;
+    return chosen;
 }

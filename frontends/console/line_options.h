@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "settings/program_settings.h"
+
 // Options that override the settings file for one run.
 struct LineOverrides {
     std::optional<std::string> port;  // a device path, COM1..COM4, or a network port's URL
@@ -34,6 +36,11 @@ void add_switch(CLI::App& command, Value& value, const std::string& on, const st
     yes->excludes(no);
 }
 
-// Reads the settings file (the one named by --settings, or the usual one) and applies the
-// overrides on top; returns the settings file's path.
-std::string load_settings_with(const LineOverrides& overrides);
+// The settings file read (the one named by --settings, or the usual one), and the values that the
+// command uses: the file's, with the overrides on top. The loaded settings stay as the file has
+// them.
+struct ChosenSettings {
+    std::string path;
+    ProgramSettings values;
+};
+ChosenSettings settings_with(const LineOverrides& overrides);

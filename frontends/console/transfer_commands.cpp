@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/after_transfer.h"
 #include "app/commands.h"
 #include "app/receive_loop.h"
+#include "app/results.h"
 #include "command_words.h"
 #include "console_frontend.h"
 #include "line_options.h"
-#include "settings/settings.h"
 #include "unattended_options.h"
 
 namespace fs = std::filesystem;
@@ -48,20 +47,28 @@ std::string receive_target(const std::string& path) {
     return target + NAME_PLACEHOLDER;
 }
 
+// A one-shot transfer's record, reported and followed.
+ResultCode finish(TransferRecord record, const TransferOptions& options,
+                  ConsoleFrontend& console) {
+    report_result(record, console);
+    StopRequest stop;
+    follow_transfer(options.after, record, console, stop);
+    return record.result;
+}
+
 // Each file in turn, with a transfer and a result line of its own. The first failure ends the
 // command unless it is to keep going; either way it is the command's result.
-ResultCode send_files(const SendOptions& options, const AfterTransfer& after,
+ResultCode send_files(const SendOptions& send, const TransferOptions& options,
                       ConsoleFrontend& console) {
     ResultCode first_failure = Er_NOERROR;
-    for (const std::string& file : options.files) {
+    for (const std::string& file : send.files) {
         const std::string title = fs::path(file).filename().string();
-        TransferRecord record = begin_record("send");
-        const ResultCode result = send_command(file, title, options.fields, console);
-        follow_transfer(after, record, result);
+        const ResultCode result =
+            finish(send_command(options, file, title, send.fields, console), options, console);
         if (result != Er_NOERROR && first_failure == Er_NOERROR) {
             first_failure = result;
         }
-        if (result != Er_NOERROR && !options.keep_going) {
+        if (result != Er_NOERROR && !send.keep_going) {
             break;
         }
     }
@@ -69,16 +76,13 @@ ResultCode send_files(const SendOptions& options, const AfterTransfer& after,
 }
 
 // awaited: what the terminal is waited for, after its port ("to answer").
-int run_with_console(const LineOverrides& line, const char* awaited, const auto& command) {
-    load_settings_with(line);
+int run_with_console(const LineOverrides& line, const char* awaited, TransferOptions& options,
+                     const auto& command) {
+    take_settings(options, settings_with(line).values);
     ConsoleFrontend console;
-    const std::string& device =
-        settings.port_devices[static_cast<std::size_t>(settings.comm.port_index)];
-    console.set_awaited("the terminal on " + device + " " + awaited);
-    set_frontend(&console);
-    const ResultCode result = command(console);
-    set_frontend(nullptr);
-    return result;
+    console.set_awaited("the terminal on " + options.line.chosen_device() + " " + awaited);
+    options.frontend = &console;
+    return command(console);
 }
 
 }  // namespace
@@ -97,14 +101,15 @@ void add_transfer_commands(CLI::App& app, int& status) {
     add_line_options(*send, send_options->line);
     add_transfer_extras(*send, send_options->extras);
     send->callback([send_options, &status] {
-        AfterTransfer after;
-        if (!apply_transfer_extras(send_options->extras, after)) {
+        TransferOptions options;
+        if (!apply_transfer_extras(send_options->extras, options)) {
             status = EXIT_USAGE;
             return;
         }
-        status = run_with_console(send_options->line, "to answer", [&](ConsoleFrontend& console) {
-            return send_files(*send_options, after, console);
-        });
+        status = run_with_console(send_options->line, "to answer", options,
+                                  [&](ConsoleFrontend& console) {
+                                      return send_files(*send_options, options, console);
+                                  });
     });
 
     auto receive_options = std::make_shared<ReceiveOptions>();
@@ -119,22 +124,19 @@ void add_transfer_commands(CLI::App& app, int& status) {
     add_transfer_extras(*receive, receive_options->extras);
     add_line_options(*receive, receive_options->line);
     receive->callback([receive_options, &status] {
-        AfterTransfer after;
-        if (!apply_transfer_extras(receive_options->extras, after) ||
-            !apply_receive_extras(receive_options->receive_extras, after)) {
+        TransferOptions options;
+        if (!apply_transfer_extras(receive_options->extras, options) ||
+            !apply_receive_extras(receive_options->receive_extras, options)) {
             status = EXIT_USAGE;
             return;
         }
         status = run_with_console(
-            receive_options->line, "to send a file", [&](ConsoleFrontend& console) {
+            receive_options->line, "to send a file", options, [&](ConsoleFrontend& console) {
                 const std::string target = receive_target(receive_options->path);
                 if (receive_options->loop) {
-                    return receive_loop(target, console, after);
+                    return receive_loop(options, target, console);
                 }
-                TransferRecord record = begin_record("receive");
-                const ResultCode result = receive_command(target, console);
-                follow_transfer(after, record, result);
-                return result;
+                return finish(receive_command(options, target, console), options, console);
             });
     });
 }

@@ -10,7 +10,6 @@
 #include "base/system_text.h"
 #include "files/backup_names.h"
 #include "files/os_files.h"
-#include "serial/transfer_limit.h"
 
 namespace {
 
@@ -66,22 +65,21 @@ void add_receive_extras(CLI::App& command, ReceiveExtras& extras) {
         ->type_name("PROGRAM");
 }
 
-bool apply_transfer_extras(const TransferExtras& extras, AfterTransfer& after) {
+bool apply_transfer_extras(const TransferExtras& extras, TransferOptions& options) {
     if (extras.log) {
         // Made now if missing, so that a log that cannot be written is told before any transfer.
         if (!os_append(*extras.log, "")) {
             return refuse(
                 {*extras.log, system_text(errno), "give --log a file that you may write"});
         }
-        after.log_path = *extras.log;
+        options.after.log_path = *extras.log;
     }
-    transfer_limit.length =
+    options.line.time_limit =
         extras.max_time ? static_cast<Millis>(std::ceil(*extras.max_time * MILLIS_PER_SECOND)) : -1;
     return true;
 }
 
-bool apply_receive_extras(const ReceiveExtras& extras, AfterTransfer& after) {
-    receive_backups = BackupPlan{};
+bool apply_receive_extras(const ReceiveExtras& extras, TransferOptions& options) {
     if (extras.backup || extras.suffix) {
         const char* version_control = std::getenv("VERSION_CONTROL");
         // A bare --backup comes as "true", which names no kind of backup.
@@ -94,7 +92,7 @@ bool apply_receive_extras(const ReceiveExtras& extras, AfterTransfer& after) {
                 {given ? "--backup=" + *word : "VERSION_CONTROL=" + std::string(version_control),
                  "no such kind of backup", std::string("give one of ") + CONTROL_WORDS});
         }
-        receive_backups = {
+        options.files.backups = {
             *control, chosen_backup_suffix(extras.suffix, std::getenv("SIMPLE_BACKUP_SUFFIX"))};
     }
     if (extras.run) {
@@ -102,7 +100,7 @@ bool apply_receive_extras(const ReceiveExtras& extras, AfterTransfer& after) {
             return refuse({*extras.run, "no such program",
                            "give the path of a program that you may run, or a name on the PATH"});
         }
-        after.program = *extras.run;
+        options.after.program = *extras.run;
     }
     return true;
 }

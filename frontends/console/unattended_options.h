@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/after_transfer.h"
+#include "app/transfer_options.h"
 
 // The options of send and receive for scripts and services: the transfer log and a time limit on
 // each transfer, and for receive the backups of older files and the program run after each one.
@@ -23,7 +23,7 @@ struct ReceiveExtras {
 void add_transfer_extras(CLI::App& command, TransferExtras& extras);
 void add_receive_extras(CLI::App& command, ReceiveExtras& extras);
 
-// Checks the options and sets them up for this run, before any port is opened: false, with the
-// reason on standard error, for a usage error.
-bool apply_transfer_extras(const TransferExtras& extras, AfterTransfer& after);
-bool apply_receive_extras(const ReceiveExtras& extras, AfterTransfer& after);
+// Checks the options and puts them into the transfers' options, before any port is opened: false,
+// with the reason on standard error, for a usage error.
+bool apply_transfer_extras(const TransferExtras& extras, TransferOptions& options);
+bool apply_receive_extras(const ReceiveExtras& extras, TransferOptions& options);

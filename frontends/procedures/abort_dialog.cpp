@@ -1,5 +1,5 @@
-#include "base/transfer_progress.h"
 #include "dialogs.h"
+#include "window_frontend.h"
 
 Rect progress_rect;
 
@@ -11,13 +11,13 @@ ProcResult ABORT(Window dialog, Message message, WParam wparam, LParam) {
             return true;
         case WM_COMMAND:
             if (low_word(wparam) == IDCANCEL) {
-                abort_pressed();
+                window_frontend.press_abort();
                 return true;
             }
             return false;
         case WM_PAINT:
             // The dialog paints the counter itself, so that it survives being covered.
-            draw_text(dialog, progress_rect, progress.progress_text, DT_CENTER);
+            draw_text(dialog, progress_rect, window_frontend.counter_text(), DT_CENTER);
             return true;
         default:
             return false;

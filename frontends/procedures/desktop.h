@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/transfer_options.h"
 #include "frontends/procedures/platform.h"
+#include "files/fld_reader.h"
+#include "serial/clock.h"
 #include "settings/settings.h"
 
 // What the main window and its commands keep for the whole run.
@@ -20,8 +23,17 @@ struct Desktop {
     FileDialogRecord file_dialog;  // shared by Send and Receive
     // The devices the settings file has for ports that mean another device for this run only.
     std::array<std::optional<std::string>, PORT_COUNT> kept_port_devices;
+    char field_text[FIELD_TEXT_SIZE] = {};  // the Field Length dialog's text
+    // The clock of the window and of its transfers, and the device of the transfers instead of the
+    // one the settings name: the tests' virtual clock and in-memory port.
+    Clock* clock = &monotonic_clock();
+    PortBackend* port_backend = nullptr;
 };
 extern Desktop desktop;
+
+// What the desktop program's transfers use: the settings of the run, the window as their front
+// end, the clock and device above.
+TransferOptions desktop_transfer_options();
 
 // The menu's command identifiers, as the resource script gives them.
 inline constexpr int CMD_SEND = 102;

@@ -1,9 +1,9 @@
+#include "desktop.h"
 #include "dialogs.h"
-#include "files/fld_reader.h"
 
 ProcResult FLDINPUT(Window dialog, Message message, WParam wparam, LParam) {
     if (message == WM_INITDIALOG) {
-        fld_reader.field_text[0] = '\0';
+        desktop.field_text[0] = '\0';
         return true;
     }
     if (message != WM_COMMAND) {
@@ -13,13 +13,13 @@ ProcResult FLDINPUT(Window dialog, Message message, WParam wparam, LParam) {
         case ID_FIELD_EDIT:
             // Every change of the text, so that the text is the one last typed whatever ends
             // the dialog.
-            get_dlg_item_text(dialog, ID_FIELD_EDIT, fld_reader.field_text, FIELD_TEXT_SIZE);
+            get_dlg_item_text(dialog, ID_FIELD_EDIT, desktop.field_text, FIELD_TEXT_SIZE);
             return true;
         case IDOK:
             end_dialog(dialog, 1);
             return true;
         case IDCANCEL:
-            fld_reader.field_text[0] = '\0';
+            desktop.field_text[0] = '\0';
             end_dialog(dialog, 0);
             return true;
         default:

@@ -1,6 +1,7 @@
 #include "file_commands.h"
 
 #include "app/commands.h"
+#include "app/results.h"
 #include "desktop.h"
 #include "files/text_case.h"
 #include "window_frontend.h"
@@ -29,7 +30,9 @@ void send_menu_command() {
     if (!get_open_file_name(record)) {
         return;
     }
-    send_command(desktop.send_file_name, desktop.file_title, std::nullopt, window_frontend);
+    report_result(send_command(desktop_transfer_options(), desktop.send_file_name,
+                               desktop.file_title, std::nullopt, window_frontend),
+                  window_frontend);
 }
 
 void receive_menu_command() {
@@ -42,7 +45,9 @@ void receive_menu_command() {
         return;
     }
     desktop.receive_file_name = capitalise_file_name(desktop.receive_file_name);
-    receive_command(desktop.receive_file_name, window_frontend);
+    report_result(
+        receive_command(desktop_transfer_options(), desktop.receive_file_name, window_frontend),
+        window_frontend);
 }
 
 std::string capitalise_file_name(const std::string& path) {

@@ -1,9 +1,7 @@
 #include "main_window.h"
 
-#include "app/command_state.h"
 #include "app/results.h"
 #include "base/cause.h"
-#include "base/frontend.h"
 #include "desktop.h"
 #include "dialogs.h"
 #include "file_commands.h"
@@ -18,13 +16,13 @@
 namespace {
 
 // The default of the Send dialog: the command line's file, when its name passes the 8.3 check.
-// A bad name is dropped without a word; the next command resets last_result.
+// A bad name is dropped without a word.
 void take_command_line() {
     if (desktop.command_line.empty()) {
         return;
     }
-    last_result = split_fname(desktop.command_line);
-    if (last_result == Er_NOERROR) {
+    TransferPaths paths = split_path(desktop.command_line);
+    if (paths.fname.empty() || chk_fname(paths.fname, paths.ext) == Er_NOERROR) {
         desktop.send_file_name = desktop.command_line;
     }
 }
@@ -39,12 +37,13 @@ ProcResult on_create(Window window) {
     const Rect client = get_client_rect(window);
     const auto line_height = static_cast<std::int16_t>(metrics.height + metrics.external_leading);
     if (const ResultCode result = log_create(client.bottom - client.top, line_height)) {
-        report_result(result);
+        report_result({result, {}}, window_frontend);
         return -1;
     }
 
     if (const std::optional<std::string> problem = load_settings(desktop.settings_path)) {
-        frontend().cause_line(cause_text({desktop.settings_path, *problem, BUILT_IN_SETTINGS}));
+        window_frontend.cause_line(
+            cause_text({desktop.settings_path, *problem, BUILT_IN_SETTINGS}));
     }
     const WindowPlacement& placement = settings.window_placement;
     move_window(window, placement.x, placement.y, placement.width, placement.height, false);
@@ -60,7 +59,7 @@ void on_size(Window window, WParam kind, LParam size) {
     WindowLogCanvas canvas(window);
     if (const ResultCode result =
             log_resize(canvas, high_word(static_cast<std::uintptr_t>(size)))) {
-        report_result(result);
+        report_result({result, {}}, window_frontend);
     }
 }
 
@@ -77,7 +76,7 @@ void on_close(Window window) {
             desktop.settings_path, {frame.left, frame.top, frame.right, frame.bottom})) {
         const std::string text =
             cause_text({desktop.settings_path, *problem, "the settings of this run are not saved"});
-        frontend().cause_line(text);
+        window_frontend.cause_line(text);
         message_box(window, text, PRODUCT_NAME, MB_ICONSTOP | MB_OK);
     }
     log_free();

@@ -3,6 +3,7 @@
 #include "desktop.h"
 #include "dialogs.h"
 #include "serial/device_list.h"
+#include "settings/port_devices.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void take_boxes(Window dialog) {
         }
         if (device != settings.port_devices[port]) {
             // The user's choice is saved, also for a port that this run had mapped elsewhere.
-            settings.port_devices[port] = device;
+            set_port_device(port, device);
             desktop.kept_port_devices[port].reset();
         }
     }

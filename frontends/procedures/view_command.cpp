@@ -1,10 +1,11 @@
 #include "view_command.h"
 
-#include "app/data_commands.h"
-#include "base/log.h"
+#include "app/results.h"
+#include "app/table_commands.h"
 #include "desktop.h"
 #include "file_commands.h"
 #include "table_view.h"
+#include "window_frontend.h"
 
 namespace {
 
@@ -21,13 +22,18 @@ void export_table(Window owner, const DataTable& table, const std::string& data_
     record.filter_index = 1;
     record.title = "Export File";
     record.flags = SAVE_FILE_FLAGS | OFN_OVERWRITEPROMPT;
-    if (!get_save_file_name(record) ||
-        export_file(table, ExportOptions{}, "", file) != Er_NOERROR) {
+    if (!get_save_file_name(record)) {
+        return;
+    }
+    if (const Outcome exported =
+            export_file(desktop_transfer_options(), table, ExportOptions{}, "", file);
+        exported.result != Er_NOERROR) {
+        report_result(exported, window_frontend);
         return;
     }
     const std::size_t count = table.records.size();
-    log_append("Exported " + std::to_string(count) + (count == 1 ? " record to " : " records to ") +
-               title + ".");
+    window_frontend.log_line("Exported " + std::to_string(count) +
+                             (count == 1 ? " record to " : " records to ") + title + ".");
 }
 
 }  // namespace
@@ -42,7 +48,9 @@ void view_menu_command() {
     }
     const std::string path = desktop.view_file_name;
     DataTable table;
-    if (load_data_file(path, std::nullopt, table) != Er_NOERROR) {
+    if (const Outcome loaded = load_data_file(desktop_transfer_options(), path, std::nullopt, table);
+        loaded.result != Er_NOERROR) {
+        report_result(loaded, window_frontend);
         return;
     }
     TableView view;

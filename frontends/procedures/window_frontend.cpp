@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "desktop.h"
 #include "dialogs.h"
-#include "files/fld_reader.h"
-#include "serial/clock.h"
 
 WindowFrontend window_frontend;
 
@@ -22,13 +21,13 @@ void WindowLogCanvas::invalidate_all() {
     invalidate_rect(window_, nullptr, true);
 }
 
-void WindowFrontend::pump(std::int64_t wait_ms, int port_fd) {
-    const Millis now = clock_now();
+StopReason WindowFrontend::pump(std::int64_t wait_ms, int port_fd) {
+    const Millis now = desktop.clock->now();
     // While texts keep coming the loops look out at each of them, thousands of times a second on
     // a fast line: the window's events are served once a frame, more often than anyone clicks
     // or sees. A wait always serves them.
     if (wait_ms <= 0 && now - events_served_at_ < FRAME_MS) {
-        return;
+        return StopReason::none;
     }
     if (counter_owed_) {
         const Millis frame_left = counter_painted_at_ + FRAME_MS - now;
@@ -39,7 +38,8 @@ void WindowFrontend::pump(std::int64_t wait_ms, int port_fd) {
         }
     }
     dispatch_messages(wait_ms, port_fd);
-    events_served_at_ = clock_now();
+    events_served_at_ = desktop.clock->now();
+    return std::exchange(abort_pressed_, false) ? StopReason::abort : StopReason::none;
 }
 
 void WindowFrontend::log_line(std::string_view text) {
@@ -56,11 +56,12 @@ void WindowFrontend::cause_line(std::string_view text) {
     }
 }
 
-void WindowFrontend::progress(std::string_view, std::string_view) {
+void WindowFrontend::progress(std::string_view, std::string_view text) {
+    counter_text_ = text;
     if (desktop.abort_dialog == NO_WINDOW) {
         return;
     }
-    if (clock_now() - counter_painted_at_ >= FRAME_MS) {
+    if (desktop.clock->now() - counter_painted_at_ >= FRAME_MS) {
         repaint_counter();
     } else {
         counter_owed_ = true;
@@ -68,9 +69,9 @@ void WindowFrontend::progress(std::string_view, std::string_view) {
 }
 
 void WindowFrontend::repaint_counter() {
-    // The dialog draws progress_text when it paints; the old counter goes with the erasing.
+    // The dialog draws the counter text when it paints; the old counter goes with the erasing.
     invalidate_rect(desktop.abort_dialog, &counter_rect_, true);
-    counter_painted_at_ = clock_now();
+    counter_painted_at_ = desktop.clock->now();
     counter_owed_ = false;
 }
 
@@ -78,11 +79,11 @@ void WindowFrontend::window_title(std::string_view text) {
     set_window_text(desktop.main_window, text);
 }
 
-std::optional<std::string> WindowFrontend::ask_field_text() {
+std::optional<std::string> WindowFrontend::ask_field_text(const FieldQuestion&, Causes&) {
     if (dialog_box(FIELD_TEMPLATE, desktop.main_window, FLDINPUT) == 0) {
         return std::nullopt;
     }
-    return std::string(fld_reader.field_text);
+    return std::string(desktop.field_text);
 }
 
 void WindowFrontend::out_of_memory() {
@@ -93,7 +94,9 @@ void WindowFrontend::out_of_memory() {
 }
 
 void WindowFrontend::begin_transfer() {
-    counter_painted_at_ = clock_now() - FRAME_MS;
+    abort_pressed_ = false;
+    counter_text_.clear();
+    counter_painted_at_ = desktop.clock->now() - FRAME_MS;
     events_served_at_ = counter_painted_at_;
     counter_owed_ = false;
     enable_window(desktop.main_window, false);
@@ -109,6 +112,7 @@ void WindowFrontend::begin_transfer() {
 
 void WindowFrontend::end_transfer() {
     end_port_waits();
+    abort_pressed_ = false;
     counter_owed_ = false;
     enable_window(desktop.main_window, true);
     destroy_window(desktop.abort_dialog);

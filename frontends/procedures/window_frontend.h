@@ -6,6 +6,8 @@
 #include "frontends/procedures/platform.h"
 #include "serial/clock.h"
 
+#include <string>
+
 // The message log drawn on a window: lines with text_out, scrolling with scroll_window.
 class WindowLogCanvas : public LogCanvas {
   public:
@@ -23,21 +25,30 @@ class WindowLogCanvas : public LogCanvas {
 // transfer's view, the main window disabled while the Transmitting dialog is up.
 class WindowFrontend : public Frontend, public TransferView {
   public:
-    void pump(std::int64_t wait_ms, int port_fd) override;
+    StopReason pump(std::int64_t wait_ms, int port_fd) override;
     void log_line(std::string_view text) override;
     // Over as many lines of the log as it needs, below the result line, and on standard error.
     void cause_line(std::string_view text) override;
     std::string_view port_list() const override { return "Options > Ports"; }
     void progress(std::string_view previous, std::string_view text) override;
     void window_title(std::string_view text) override;
-    std::optional<std::string> ask_field_text() override;
+    std::optional<std::string> ask_field_text(const FieldQuestion& question,
+                                              Causes& causes) override;
     void out_of_memory() override;
 
     void begin_transfer() override;
     void end_transfer() override;
 
+    // The Transmitting dialog's Abort: the next pump asks the transfer to stop.
+    void press_abort() { abort_pressed_ = true; }
+    // The counter last shown, which the dialog paints.
+    const std::string& counter_text() const { return counter_text_; }
+
   private:
     void repaint_counter();
+
+    bool abort_pressed_ = false;
+    std::string counter_text_;
 
     // The counter is repainted at most once a frame: a fast line counts records far quicker than
     // any screen shows them. A count that came sooner is painted when its frame is due.

@@ -6,7 +6,6 @@
 #include "demo_terminal.h"
 #include "frontends/procedures/desktop.h"
 #include "frontends/procedures/main_window.h"
-#include "frontends/procedures/window_frontend.h"
 #include "main_window_widget.h"
 #include "program_resources.h"
 #include "program_version.h"
@@ -37,7 +36,6 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(program_icon());
     desktop.command_line = command_line_file(parser.positionalArguments());
 
-    set_frontend(&window_frontend);
     const StopSignals stop_signals;
     const Window window = create_main_window(WNDPROC);
     if (window == NO_WINDOW) {
@@ -52,6 +50,5 @@ int main(int argc, char** argv) {
     }
     main_window_widget(window)->show();
     const int code = run_message_loop();
-    set_frontend(nullptr);
     return code;
 }

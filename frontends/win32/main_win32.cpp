@@ -4,7 +4,6 @@
 
 #include "app/commands.h"
 #include "frontends/procedures/desktop.h"
-#include "frontends/procedures/window_frontend.h"
 #include "main_procedure.h"
 #include "message_loop_win32.h"
 
@@ -61,7 +60,6 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE previous, LPSTR command_li
     if (previous == nullptr && !register_main_class()) {
         return 0;
     }
-    set_frontend(&window_frontend);
     const HWND window =
         CreateWindowA(MAIN_CLASS, PRODUCT_NAME, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
@@ -71,6 +69,5 @@ int WINAPI WinMain(HINSTANCE this_instance, HINSTANCE previous, LPSTR command_li
     ShowWindow(window, show);
     UpdateWindow(window);
     const int exit_code = run_message_loop();
-    set_frontend(nullptr);
     return exit_code;
 }
