@@ -4,8 +4,10 @@
 #include <string>
 
 #include "base/result_code.h"
-#include "transfer_options.h"
 #include "transfer_record.h"
+
+struct TransferContext;
+struct TransferOptions;
 
 // What a front end shows while a transfer runs: the main window disabled and the Transmitting
 // dialog up between begin and end.

@@ -7,8 +7,8 @@
 
 namespace {
 
-ResultCode read_table(FilesContext& ctx, const std::string& path, DosFile& file,
-                      DataTable& table, std::string& cause) {
+ResultCode read_table(FilesContext& ctx, const std::string& path, DosFile& file, DataTable& table,
+                      std::string& cause) {
     ResultCode result = timer_start(ctx);
     if (result == Er_NOERROR) {
         result = read_data_table(ctx, file, table);
@@ -73,7 +73,8 @@ Outcome export_text(const DataTable& table, const ExportOptions& how, const std:
 }
 
 Outcome export_file(const TransferOptions& options, const DataTable& table,
-                    const ExportOptions& how, const std::string& encoding, const std::string& path) {
+                    const ExportOptions& how, const std::string& encoding,
+                    const std::string& path) {
     std::string text;
     if (Outcome outcome = export_text(table, how, encoding, text); outcome.result != Er_NOERROR) {
         return outcome;

@@ -3,6 +3,7 @@
 #include "files/transfer_checks.h"
 #include "protocol/receive_driver.h"
 #include "transfer_command.h"
+#include "transfer_options.h"
 
 ResultCode prepare_receive(TransferContext& ctx, const std::string& path) {
     set_window_title(ctx, PRODUCT_NAME);

@@ -6,6 +6,7 @@
 #include "files/transfer_checks.h"
 #include "protocol/send_driver.h"
 #include "transfer_command.h"
+#include "transfer_options.h"
 
 TransferRecord send_command(const TransferOptions& options, const std::string& path,
                             const std::string& file_title,

@@ -21,8 +21,7 @@ void drain_wait(TransferContext& ctx) {
 // One dispatch first, so that an Abort pressed while the port opened is seen before a byte goes.
 ResultCode drive(TransferContext& ctx, TransferDriver driver) {
     dispatch_pending(ctx);
-    const ResultCode result =
-        ctx.abort_request.asked() ? ctx.abort_request.result() : driver(ctx);
+    const ResultCode result = ctx.abort_request.asked() ? ctx.abort_request.result() : driver(ctx);
     drain_wait(ctx);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands.h"
+#include "transfer_options.h"
 
 using TransferDriver = ResultCode (*)(TransferContext& ctx);
 

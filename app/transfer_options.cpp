@@ -12,6 +12,7 @@ TransferContext make_context(const TransferOptions& options) {
     ctx.frontend = options.frontend;
     ctx.tracing = options.tracing;
     ctx.line = options.line;
+    ctx.timer.platform.available = options.line.timer_available;
     ctx.files = options.files;
     return ctx;
 }

@@ -193,7 +193,8 @@ std::optional<DosDateTime> DosFile::date_time() const {
 }
 
 std::size_t DosFile::put(const std::uint8_t* bytes, std::size_t count) {
-    const std::size_t written = file_operation_fails(faults_) ? 0 : std::fwrite(bytes, 1, count, file_);
+    const std::size_t written =
+        file_operation_fails(faults_) ? 0 : std::fwrite(bytes, 1, count, file_);
     if (written != count) {
         note_failure();
     }

@@ -21,9 +21,9 @@ ResultCode settle_record_len(FilesContext& ctx) {
     }
     if (layout.field_total + layout.field_count > MAX_RECORD_SPAN) {
         ctx.causes.note("field lengths", std::to_string(layout.field_count) + " fields of " +
-                                        std::to_string(layout.field_total) +
-                                        " bytes: the lengths and their number add up to more "
-                                        "than 255");
+                                             std::to_string(layout.field_total) +
+                                             " bytes: the lengths and their number add up to more "
+                                             "than 255");
         return Er_RECLEN;
     }
     layout.record_len = layout.field_total;
@@ -103,7 +103,7 @@ ResultCode read_fld(FilesContext& ctx) {
     if (!fld.open(*fld_path, DosFile::Mode::read, false)) {
         // As if there were none; but the lengths are asked for, and the user should know why.
         ctx.causes.warn(*fld_path, "cannot be read (" + system_text(fld.system_error()) +
-                                    "), so its field lengths were not used");
+                                       "), so its field lengths were not used");
         return Er_NOERROR;
     }
     int state = FLD_ANY;

@@ -67,8 +67,8 @@ FileError ReceivedFile::prepare(const std::string& final_path, bool binary) {
     }
     if (refused_by_folder(error_number) || error_number == EROFS) {
         ctx_.causes.note(folder_of(final_path),
-                   system_text(error_number) + ": no file may be created in it",
-                   "receive into a folder that you may write to");
+                         system_text(error_number) + ": no file may be created in it",
+                         "receive into a folder that you may write to");
     } else {
         note_file_cause(ctx_.causes, folder_of(final_path), error_number);
     }
@@ -141,7 +141,8 @@ void ReceivedFile::discard() {
     if (in_place_ && overwritten_ && stream_.is_open()) {
         stream_.rewind();
         stream_.truncate_here();
-        ctx_.causes.note(final_path_, "emptied: its folder takes no new file, so it was written over");
+        ctx_.causes.note(final_path_,
+                         "emptied: its folder takes no new file, so it was written over");
     }
     stream_.close();
     if (!temp_path_.empty()) {

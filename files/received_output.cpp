@@ -15,15 +15,16 @@ FileError ReceivedOutput::prepare(const std::string& file_path, const std::strin
     backups_ = backups;
     if (error == FileError::none && file_.in_place() && backups.control != BackupControl::none) {
         ctx_.causes.note(file_path, "no backup of it can be made: its folder takes no new file",
-                   "receive into a folder that you may write to, or without --backup");
+                         "receive into a folder that you may write to, or without --backup");
         error = FileError::access_denied;
     }
     // A suffix such as .FLD would keep the older data file under the new description's name.
     if (error == FileError::none && described_ && backups.control != BackupControl::none &&
         backups.control != BackupControl::numbered &&
         file_path + backups.suffix == description_path) {
-        ctx_.causes.note(description_path, "the simple backup of " + file_path + " would take its name",
-                   "choose another --suffix");
+        ctx_.causes.note(description_path,
+                         "the simple backup of " + file_path + " would take its name",
+                         "choose another --suffix");
         error = FileError::other;
     }
     if (error == FileError::none && described_) {
@@ -31,7 +32,8 @@ FileError ReceivedOutput::prepare(const std::string& file_path, const std::strin
         // A folder takes new files or it does not: one written aside and one over its older
         // file could not be committed together.
         if (error == FileError::none && description_.in_place() != file_.in_place()) {
-            ctx_.causes.note(description_path, "its folder took the received file but not this one");
+            ctx_.causes.note(description_path,
+                             "its folder took the received file but not this one");
             error = FileError::other;
         }
     }

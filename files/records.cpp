@@ -155,7 +155,8 @@ std::int32_t datlines(FilesContext& ctx, DosFile& file) {
     return count;
 }
 
-std::uint8_t* read_record(FilesContext& ctx, std::uint8_t* dst, std::uint16_t length, DosFile& file) {
+std::uint8_t* read_record(FilesContext& ctx, std::uint8_t* dst, std::uint16_t length,
+                          DosFile& file) {
     ctx.rec_too_long = false;
     const bool binary = ctx.files.binary;
     std::uint16_t stored = 0;

@@ -63,7 +63,7 @@ std::string second_name_aside(FilesContext& ctx, const std::string& path) {
     }
     if (*kind != EntryKind::regular) {
         ctx.causes.note(path, "no second name can be made for a symbolic link here",
-                   "the file system takes no hard links");
+                        "the file system takes no hard links");
         return "";
     }
     return copy_aside(ctx, path);

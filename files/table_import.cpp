@@ -1,10 +1,10 @@
 #include "table_import.h"
 
 #include "csv.h"
+#include "files_context.h"
 #include "received_description.h"
 #include "received_file.h"
 #include "records.h"
-#include "files_context.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ ResultCode records_of_csv(std::string_view csv, const FieldLayout& layout, bool 
                     std::to_string(MAX_RECORDS) + " records";
             return Er_RECORDS;
         }
-        if (const ResultCode result = record_of_row(row, layout, binary, code_page, record, cause)) {
+        if (const ResultCode result =
+                record_of_row(row, layout, binary, code_page, record, cause)) {
             return result;
         }
         records.push_back(record);

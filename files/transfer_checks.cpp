@@ -41,7 +41,7 @@ ResultCode check_file_to_send(Causes& causes, const std::string& path) {
     }
     if (status.type() != fs::file_type::regular) {
         causes.note(path, std::string(what_it_is(status.type())) + ", not a file",
-                   "name the file to send");
+                    "name the file to send");
         return Er_FILENOTFOUND;
     }
     DosFile file;

@@ -66,8 +66,9 @@ int data_body_length(const TransferContext& ctx) {
     return serial_length(ctx.line.comm) + layout.record_len + separators;
 }
 
-std::uint16_t pkt_dat_chk(TransferContext& ctx, std::uint16_t on_next_record, std::uint16_t after_last_record,
-                          std::uint16_t on_error_end, ResultCode& result) {
+std::uint16_t pkt_dat_chk(TransferContext& ctx, std::uint16_t on_next_record,
+                          std::uint16_t after_last_record, std::uint16_t on_error_end,
+                          ResultCode& result) {
     ReceiveSide& receive = ctx.receive;
     trace(ctx, " #pkt_dat_chk(%s,%s)", receive_state_names[on_next_record],
           receive_state_names[after_last_record]);
@@ -126,6 +127,7 @@ std::uint16_t write_record(TransferContext& ctx, int record_start, std::uint16_t
     }
     ++receive.last_serial_no;
     show_progress(ctx, static_cast<std::uint16_t>(receive.last_serial_no), receive.rcv_serial_no);
-    return ack_eot(ctx, 
-        ACK, receive.last_serial_no < receive.rcv_serial_no ? on_next_record : after_last_record);
+    return ack_eot(
+        ctx, ACK,
+        receive.last_serial_no < receive.rcv_serial_no ? on_next_record : after_last_record);
 }

@@ -14,8 +14,9 @@ int data_body_length(const TransferContext& ctx);
 // stores a new record and answers the terminal: ACK (on_next_record, after_last_record), NAK
 // (on_next_record; at the NAK limit on_error_end) or EOT when the file cannot be written
 // (on_error_end). Sets result and returns the next state.
-std::uint16_t pkt_dat_chk(TransferContext& ctx, std::uint16_t on_next_record, std::uint16_t after_last_record,
-                          std::uint16_t on_error_end, ResultCode& result);
+std::uint16_t pkt_dat_chk(TransferContext& ctx, std::uint16_t on_next_record,
+                          std::uint16_t after_last_record, std::uint16_t on_error_end,
+                          ResultCode& result);
 
 // Appends the record that begins at record_start in the receive buffer to the output file as
 // one line, and answers the terminal as pkt_dat_chk does.

@@ -77,19 +77,18 @@ ResultCode settle_name(TransferContext& ctx) {
     const std::uint16_t heading_kind = kind_of_ext(heading_ext);
     if (heading_kind != chosen_kind) {
         ctx.causes.note(ctx.transfer.given_path,
-                   "the terminal sends " + heading_base + heading_ext + ", " +
-                       kind_text(heading_kind, heading_ext) + ", and this name is for " +
-                       kind_text(chosen_kind, paths.ext),
-                   "receive into a folder to keep the terminal's name, or choose a name of "
-                   "its kind");
+                        "the terminal sends " + heading_base + heading_ext + ", " +
+                            kind_text(heading_kind, heading_ext) + ", and this name is for " +
+                            kind_text(chosen_kind, paths.ext),
+                        "receive into a folder to keep the terminal's name, or choose a name of "
+                        "its kind");
         return Er_FILENAME;
     }
     return Er_NOERROR;
 }
 
 // A program file's layout follows from its kind. beyond_record: the bytes after the record.
-ResultCode take_program_layout(TransferContext& ctx, int end_len, int bcc_len,
-                               int& beyond_record) {
+ResultCode take_program_layout(TransferContext& ctx, int end_len, int bcc_len, int& beyond_record) {
     const TransferFiles& transfer = ctx.transfer;
     if (ctx.receive.rcv_pos != FIELD_COUNT_POS + end_len + bcc_len) {
         return Er_GENERAL;
@@ -226,8 +225,8 @@ std::uint16_t pkt_hdr_chk(TransferContext& ctx, std::uint16_t on_records, std::u
                           std::uint16_t on_no_records, std::uint16_t on_error_end,
                           ResultCode& result) {
     const ReceiveSide& receive = ctx.receive;
-    trace(ctx, " #pkt_hdr_chk(%s,%s,%s)", receive_state_names[on_records], receive_state_names[on_retry],
-          receive_state_names[on_no_records]);
+    trace(ctx, " #pkt_hdr_chk(%s,%s,%s)", receive_state_names[on_records],
+          receive_state_names[on_retry], receive_state_names[on_no_records]);
     if (pkt_chk_bcc(ctx) != Er_NOERROR) {
         return nak(ctx, on_retry, on_error_end, result);
     }

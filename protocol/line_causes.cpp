@@ -40,25 +40,25 @@ std::string record_text(std::int32_t number, std::int32_t count) {
 
 void note_no_answer(LineContext& ctx, const std::string& sent, int tries, Millis waited_ms) {
     ctx.causes.note(ctx.port.device,
-               "no answer to " + sent + " after " + std::to_string(tries) + " tries in " +
-                   seconds(waited_ms),
-               check_the_line(ctx.line.comm));
+                    "no answer to " + sent + " after " + std::to_string(tries) + " tries in " +
+                        seconds(waited_ms),
+                    check_the_line(ctx.line.comm));
 }
 
 void note_text_refused(LineContext& ctx, const std::string& text, int times) {
     ctx.causes.note(ctx.port.device,
-               "the terminal refused " + text + " " + std::to_string(times) + " times (NAK)",
-               check_the_texts(ctx.line.comm));
+                    "the terminal refused " + text + " " + std::to_string(times) + " times (NAK)",
+                    check_the_texts(ctx.line.comm));
 }
 
 void note_terminal_gave_up(LineContext& ctx, const std::string& text) {
     ctx.causes.note(ctx.port.device, "the terminal gave up (EOT) at " + text,
-               "the terminal shows why (its memory, the name, the records)");
+                    "the terminal shows why (its memory, the name, the records)");
 }
 
 void note_nothing_came(LineContext& ctx, const std::string& awaited, Millis waited_ms) {
     ctx.causes.note(ctx.port.device, awaited + " did not come within " + seconds(waited_ms),
-               check_the_line(ctx.line.comm));
+                    check_the_line(ctx.line.comm));
 }
 
 void note_damaged_texts(LineContext& ctx, const std::string& text, int times) {

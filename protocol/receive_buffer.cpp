@@ -32,8 +32,7 @@ std::uint16_t ack_eot(TransferContext& ctx, std::uint8_t byte, std::uint16_t nex
 std::uint16_t nak(TransferContext& ctx, std::uint16_t next, std::uint16_t limit,
                   ResultCode& result) {
     ReceiveSide& receive = ctx.receive;
-    trace(ctx, " #nak(%s);c_nakt=%d", receive_state_names[limit],
-          static_cast<int>(receive.c_nakt));
+    trace(ctx, " #nak(%s);c_nakt=%d", receive_state_names[limit], static_cast<int>(receive.c_nakt));
     com_write(ctx, 1, &NAK);
     if (++receive.c_nakt < NAK_LIMIT) {
         result = Er_NOERROR;

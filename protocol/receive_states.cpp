@@ -29,7 +29,8 @@ void heading_started(TransferContext& ctx, StateRun& run) {
 void data_text_started(TransferContext& ctx, StateRun& run) {
     ctx.receive.rcv_pos = 0;
     ctx.receive.rcv_overflow = 0;
-    finish(ctx, run, ctx.receive.last_serial_no + 1 < ctx.receive.rcv_serial_no ? US6 : US7, Er_NOERROR);
+    finish(ctx, run, ctx.receive.last_serial_no + 1 < ctx.receive.rcv_serial_no ? US6 : US7,
+           Er_NOERROR);
 }
 
 void check_heading(TransferContext& ctx, StateRun& run) {

@@ -32,7 +32,8 @@ std::uint16_t text_timeout(const CommSettings& comm, int length) {
     // Unsigned 16-bit arithmetic as the line has always used it. The rate alone is kept whole,
     // so that rates above 65535 baud give a sensible wait; below that nothing changes.
     const auto line_bits = static_cast<std::uint16_t>(length * BITS_PER_BYTE);
-    const std::uint32_t bits_per_tick = std::max<std::uint32_t>(comm.baud_rate / TICKS_PER_SECOND, 1);
+    const std::uint32_t bits_per_tick =
+        std::max<std::uint32_t>(comm.baud_rate / TICKS_PER_SECOND, 1);
     return static_cast<std::uint16_t>(line_bits / bits_per_tick + ANSWER_TICKS);
 }
 

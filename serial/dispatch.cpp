@@ -87,8 +87,8 @@ WaitEnd dispatch_pending(LineContext& ctx, Wait wait) {
         pump(ctx, 0, com_wait_fd(ctx));
         return after_wait(ctx);
     }
-    const std::int64_t sleep_us = std::min(paced_sleep_us(ctx, wait.text_left),
-                                           nearest_deadline(ctx) * MICROS_PER_MILLI);
+    const std::int64_t sleep_us =
+        std::min(paced_sleep_us(ctx, wait.text_left), nearest_deadline(ctx) * MICROS_PER_MILLI);
     // Below a millisecond the few bytes' own wake-ups cost little; and a sleep that short passes
     // no time on a clock of whole milliseconds, which would never end the plan.
     if (sleep_us >= MICROS_PER_MILLI) {

@@ -19,8 +19,10 @@ struct LineOptions {
     CommSettings comm;       // the line settings and the text checks (BCC, serial numbers)
     Millis time_limit = -1;  // the longest the transfer may take, -1 for no limit
     Clock* clock = &monotonic_clock();
-    // The device's backend instead of the one its name calls for: the tests' in-memory pair.
+    // The tests' seams: the device's backend instead of the one its name calls for (the
+    // in-memory pair), and a system that has no timer left.
     PortBackend* port_backend = nullptr;
+    bool timer_available = true;
 
     // The device of the chosen port; empty when comm.port_index chooses none.
     std::string chosen_device() const {

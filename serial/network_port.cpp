@@ -36,8 +36,7 @@ PortError NetworkPort::open(const std::string& device, std::uint16_t rx_queue, s
     return {};
 }
 
-PortError NetworkPort::configure(std::string_view config_text,
-                                 std::vector<std::string>& notices) {
+PortError NetworkPort::configure(std::string_view config_text, std::vector<std::string>& notices) {
     return set_line(config_text, notices) ? PortError{} : failed(PortFault::refused);
 }
 

@@ -132,8 +132,8 @@ void add_data_commands(CLI::App& app, int& status) {
     add_file_options(*importing, in->mode, in->names, in->encoding);
     importing->callback([in, &status] {
         status = run_with_data_console(in->mode, [&](const TransferOptions& options) {
-            return import_command(options, in->csv, in->output, in->fields,
-                                  {in->names, in->header}, in->encoding);
+            return import_command(options, in->csv, in->output, in->fields, {in->names, in->header},
+                                  in->encoding);
         });
     });
 }

@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/results.h"
 #include "app/terminal_process.h"
+#include "app/transfer_options.h"
 #include "console_frontend.h"
 #include "demo_files.h"
 
@@ -80,10 +81,9 @@ int run_demo() {
         std::cout << "Sending STOCK.DAT (fields from STOCK.FLD) and DEMO.PD3 to the simulated "
                      "terminal on "
                   << terminal.device() << "\n";
-        note(send_command(options, (pc / "STOCK.DAT").string(), "STOCK.DAT", std::nullopt,
-                          console));
-        note(send_command(options, (pc / "DEMO.PD3").string(), "DEMO.PD3", std::nullopt,
-                          console));
+        note(
+            send_command(options, (pc / "STOCK.DAT").string(), "STOCK.DAT", std::nullopt, console));
+        note(send_command(options, (pc / "DEMO.PD3").string(), "DEMO.PD3", std::nullopt, console));
         show_terminal(terminal);
     }
     {

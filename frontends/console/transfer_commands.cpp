@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/receive_loop.h"
 #include "app/results.h"
+#include "app/transfer_options.h"
 #include "command_words.h"
 #include "console_frontend.h"
 #include "line_options.h"
@@ -48,8 +49,7 @@ std::string receive_target(const std::string& path) {
 }
 
 // A one-shot transfer's record, reported and followed.
-ResultCode finish(TransferRecord record, const TransferOptions& options,
-                  ConsoleFrontend& console) {
+ResultCode finish(TransferRecord record, const TransferOptions& options, ConsoleFrontend& console) {
     report_result(record, console);
     StopRequest stop;
     follow_transfer(options.after, record, console, stop);
@@ -106,10 +106,9 @@ void add_transfer_commands(CLI::App& app, int& status) {
             status = EXIT_USAGE;
             return;
         }
-        status = run_with_console(send_options->line, "to answer", options,
-                                  [&](ConsoleFrontend& console) {
-                                      return send_files(*send_options, options, console);
-                                  });
+        status = run_with_console(
+            send_options->line, "to answer", options,
+            [&](ConsoleFrontend& console) { return send_files(*send_options, options, console); });
     });
 
     auto receive_options = std::make_shared<ReceiveOptions>();

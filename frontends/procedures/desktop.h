@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "app/transfer_options.h"
-#include "frontends/procedures/platform.h"
 #include "files/fld_reader.h"
+#include "frontends/procedures/platform.h"
 #include "serial/clock.h"
 #include "settings/settings.h"
+
+class PortBackend;
 
 // What the main window and its commands keep for the whole run.
 struct Desktop {
@@ -30,10 +31,6 @@ struct Desktop {
     PortBackend* port_backend = nullptr;
 };
 extern Desktop desktop;
-
-// What the desktop program's transfers use: the settings of the run, the window as their front
-// end, the clock and device above.
-TransferOptions desktop_transfer_options();
 
 // The menu's command identifiers, as the resource script gives them.
 inline constexpr int CMD_SEND = 102;

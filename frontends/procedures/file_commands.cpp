@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/results.h"
 #include "desktop.h"
+#include "desktop_transfers.h"
 #include "files/text_case.h"
 #include "window_frontend.h"
 

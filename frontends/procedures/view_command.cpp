@@ -3,6 +3,7 @@
 #include "app/results.h"
 #include "app/table_commands.h"
 #include "desktop.h"
+#include "desktop_transfers.h"
 #include "file_commands.h"
 #include "table_view.h"
 #include "window_frontend.h"
@@ -48,7 +49,8 @@ void view_menu_command() {
     }
     const std::string path = desktop.view_file_name;
     DataTable table;
-    if (const Outcome loaded = load_data_file(desktop_transfer_options(), path, std::nullopt, table);
+    if (const Outcome loaded =
+            load_data_file(desktop_transfer_options(), path, std::nullopt, table);
         loaded.result != Er_NOERROR) {
         report_result(loaded, window_frontend);
         return;

@@ -31,13 +31,14 @@ PortError MemoryPort::open(const std::string& device, std::uint16_t, std::uint16
     return {};
 }
 
-PortError MemoryPort::configure(std::string_view config_text) {
+PortError MemoryPort::configure(std::string_view config_text,
+                                std::vector<std::string>& notices) {
     if (configure_fails) {
         return settings_refused(config_text, "");
     }
     configurations.emplace_back(config_text);
     if (!configure_notice.empty()) {
-        port_notice(configure_notice);
+        notices.push_back(configure_notice);
     }
     return {};
 }

@@ -43,7 +43,7 @@ class MemoryPort : public PortBackend {
     // --- PortBackend ---
     PortError open(const std::string& device, std::uint16_t rx_queue,
                    std::uint16_t tx_queue) override;
-    PortError configure(std::string_view config_text) override;
+    PortError configure(std::string_view config_text, std::vector<std::string>& notices) override;
     void flush_tx() override;
     void flush_rx() override;
     int write(const std::uint8_t* bytes, std::uint16_t length) override;

@@ -7,8 +7,8 @@
 
 // The cause of a failure noted since the last take, as a front end shows it ("WHAT: CAUSE; HINT");
 // every cause noted is forgotten.
-inline std::optional<std::string> take_failure_cause() {
-    for (const Cause& cause : take_causes(true)) {
+inline std::optional<std::string> take_failure_cause(Causes& causes) {
+    for (const Cause& cause : causes.take(true)) {
         if (!cause.warning) {
             return cause_text(cause);
         }

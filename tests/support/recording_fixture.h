@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "base/frontend.h"
-#include "base/transfer_progress.h"
-#include "settings/settings.h"
 #include "tests/support/recording_frontend.h"
+#include "tests/support/test_context.h"
 #include "tests/support/virtual_clock.h"
 
-// Installs a recording front end for one test and leaves the program-wide state as it found it.
+// A transfer context of its own for one test, with a recording front end and the virtual clock.
 class RecordingFixture : public ::testing::Test {
   protected:
-    void SetUp() override { set_frontend(&recorder); }
-    void TearDown() override {
-        set_frontend(nullptr);
-        settings = ProgramSettings{};
-        progress = TransferProgress{};
-    }
-
     VirtualClock clock;
     RecordingFrontend recorder{clock, nullptr};
+    TransferContext ctx = test_context(recorder, clock);
 };

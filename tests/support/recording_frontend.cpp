@@ -1,12 +1,18 @@
 #include "recording_frontend.h"
 
 #include <algorithm>
+#include <utility>
 
-void RecordingFrontend::pump(std::int64_t wait_ms, int port_fd) {
+StopReason RecordingFrontend::pump(std::int64_t wait_ms, int port_fd) {
     ++pumps;
     if (on_pump) {
         on_pump(*this);
     }
+    wait(wait_ms, port_fd);
+    return std::exchange(asked_, StopReason::none);
+}
+
+void RecordingFrontend::wait(std::int64_t wait_ms, int port_fd) {
     if (wait_ms <= 0) {
         return;
     }

@@ -30,9 +30,14 @@ class RecordingFrontend : public Frontend {
     // Runs at every pump, before waiting (press Abort at the right moment, and so on).
     std::function<void(RecordingFrontend&)> on_pump;
 
-    void pump(std::int64_t wait_ms, int port_fd) override;
+    // The Abort button: the pump that runs now, or the next one, asks the transfer to stop.
+    void press_abort() { asked_ = StopReason::abort; }
+    // A stop signal (Ctrl-C, SIGTERM), as a console's pump tells it.
+    void send_stop_signal() { asked_ = StopReason::signal; }
+
+    StopReason pump(std::int64_t wait_ms, int port_fd) override;
     // The virtual clock counts whole milliseconds: what is below one passes no time.
-    void sleep_through(std::int64_t micros) override { pump(micros / 1000, -1); }
+    StopReason sleep_through(std::int64_t micros) override { return pump(micros / 1000, -1); }
     void log_line(std::string_view text) override { log.emplace_back(text); }
     void cause_line(std::string_view text) override { causes.emplace_back(text); }
     void progress(std::string_view previous, std::string_view text) override {
@@ -40,13 +45,16 @@ class RecordingFrontend : public Frontend {
         progress_texts.emplace_back(text);
     }
     void window_title(std::string_view text) override { titles.emplace_back(text); }
-    std::optional<std::string> ask_field_text() override {
+    std::optional<std::string> ask_field_text(const FieldQuestion&, Causes&) override {
         ++field_questions;
         return field_text;
     }
     void out_of_memory() override { ran_out_of_memory = true; }
 
   private:
+    void wait(std::int64_t wait_ms, int port_fd);
+
     VirtualClock& clock_;
     MemoryPort* port_;
+    StopReason asked_ = StopReason::none;
 };
