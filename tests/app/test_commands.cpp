@@ -5,14 +5,9 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/transfer_command.h"
-#include "base/transfer_progress.h"
-#include "files/transfer_files.h"
+#include "app/results.h"
+#include "app/transfer_options.h"
 #include "protocol/frames.h"
-#include "serial/platform_timer.h"
-#include "serial/port.h"
-#include "serial/timer.h"
-#include "settings/settings.h"
 #include "tests/support/command_world.h"
 #include "tests/support/memory_port.h"
 #include "tests/support/recording_frontend.h"
@@ -47,14 +42,7 @@ class RecordingView : public TransferView {
 
 class CommandTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        enter_command_world(clock, &peer, front);
-        dir.write("STOCK.DAT", "AAAAAABBBBB\r\n");
-    }
-    void TearDown() override {
-        set_platform_timer_available(true);
-        leave_command_world();
-    }
+    void SetUp() override { dir.write("STOCK.DAT", "AAAAAABBBBB\r\n"); }
 
     // A terminal that accepts everything at once.
     void peer_acknowledges_all() {
@@ -64,8 +52,9 @@ class CommandTest : public ::testing::Test {
         };
     }
 
+    // Reported as a front end reports it.
     ResultCode send(const std::string& name, std::optional<std::string> fields = "6,5") {
-        return send_command(dir / name, name, fields, view);
+        return report_result(send_command(options, dir / name, name, fields, view), front);
     }
 
     VirtualClock clock;
@@ -73,6 +62,7 @@ class CommandTest : public ::testing::Test {
     RecordingFrontend front{clock, &peer};
     RecordingView view{clock, peer};
     TempDir dir;
+    TransferOptions options = command_world(clock, &peer, front);
     Millis last_write_at = 0;
 };
 
@@ -96,7 +86,7 @@ TEST_F(CommandTest, DrainWaitBeforeClosingFollowsTheBaudRate) {
     };
     for (const Case& c :
          {Case{19200, 10}, Case{2400, 10}, Case{1200, 20}, Case{600, 40}, Case{300, 70}}) {
-        settings.comm.baud_rate = c.baud;
+        options.line.comm.baud_rate = c.baud;
         peer_acknowledges_all();
         ASSERT_EQ(send("STOCK.DAT"), Er_NOERROR);
         EXPECT_EQ(view.ended_at - last_write_at, c.drain) << c.baud;
@@ -144,7 +134,7 @@ TEST_F(CommandTest, BusyPortIsReportedAndTheWindowIsUsableAgain) {
 }
 
 TEST_F(CommandTest, NoTimerClosesThePortBeforeTheReport) {
-    set_platform_timer_available(false);
+    options.line.timer_available = false;
 
     EXPECT_EQ(send("STOCK.DAT"), Er_TIMER);
 
@@ -154,7 +144,7 @@ TEST_F(CommandTest, NoTimerClosesThePortBeforeTheReport) {
 }
 
 TEST_F(CommandTest, AbortPressedWhileThePortOpensSendsNothing) {
-    front.on_pump = [](RecordingFrontend&) { abort_pressed(); };
+    front.on_pump = [](RecordingFrontend& f) { f.press_abort(); };
 
     EXPECT_EQ(send("STOCK.DAT"), Er_ABORT);
 
@@ -164,12 +154,13 @@ TEST_F(CommandTest, AbortPressedWhileThePortOpensSendsNothing) {
 }
 
 TEST_F(CommandTest, ReceiveFromASilentTerminalEndsWithTheCommunicationError) {
-    EXPECT_EQ(receive_command(dir / NAME_PLACEHOLDER, view), Er_COMM);
+    const TransferRecord record = receive_command(options, dir / NAME_PLACEHOLDER, view);
+    EXPECT_EQ(report_result(record, front), Er_COMM);
 
     EXPECT_EQ(front.titles, std::vector<std::string>{"Ostrel"});
     EXPECT_EQ(front.log, std::vector<std::string>{"51 : Communication error."});
     EXPECT_EQ(peer.line, Bytes{EOT});
-    EXPECT_EQ(transfer.paths.fname, NAME_PLACEHOLDER);
+    EXPECT_FALSE(record.file) << "no heading replaced the placeholder: " << *record.file;
     EXPECT_EQ(dir.snapshot().size(), 1u);
 }
 

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_commands.h"
-#include "app/transfer_command.h"
-#include "base/frontend.h"
-#include "settings/settings.h"
+#include "app/results.h"
+#include "app/table_commands.h"
+#include "app/transfer_options.h"
 #include "tests/support/command_world.h"
 #include "tests/support/recording_frontend.h"
 #include "tests/support/temp_dir.h"
@@ -30,18 +29,27 @@ constexpr const char* STOCK_CSV =
 
 class DataCommandTest : public ::testing::Test {
   protected:
-    void SetUp() override { enter_command_world(clock, nullptr, front); }
-    void TearDown() override { leave_command_world(); }
+    // As the console reports a data command: a failure alone.
+    ResultCode reported(const Outcome& outcome) {
+        return outcome.result == Er_NOERROR ? Er_NOERROR : report_result(outcome, front);
+    }
+
+    ResultCode import_csv(const std::string& csv_path, const std::string& output,
+                          const std::string& fields, const ImportOptions& how,
+                          const std::string& encoding) {
+        return reported(import_command(options, csv_path, output, fields, how, encoding));
+    }
 
     ResultCode import(const std::string& csv, const std::string& fields = "6,20,5",
-                      const ImportOptions& options = {}, const std::string& encoding = "") {
+                      const ImportOptions& how = {}, const std::string& encoding = "") {
         dir.write("ITEMS.CSV", csv);
-        return import_command(dir / "ITEMS.CSV", dir / "ITEMS.DAT", fields, options, encoding);
+        return import_csv(dir / "ITEMS.CSV", dir / "ITEMS.DAT", fields, how, encoding);
     }
 
     VirtualClock clock;
     RecordingFrontend front{clock, nullptr};
     TempDir dir;
+    TransferOptions options = command_world(clock, nullptr, front);
 };
 
 struct Refusal {
@@ -66,7 +74,7 @@ TEST_P(ImportRefusal, TellsTheLineAndColumnAndWritesNothing) {
     dir.write("ITEMS.CSV", c.csv);
     const auto before = dir.snapshot();
 
-    EXPECT_EQ(import_command(dir / "ITEMS.CSV", dir / "ITEMS.DAT", c.fields, c.options, c.encoding),
+    EXPECT_EQ(import_csv(dir / "ITEMS.CSV", dir / "ITEMS.DAT", c.fields, c.options, c.encoding),
               c.result);
 
     EXPECT_THAT(front.log, ElementsAre(c.result_line));
@@ -157,7 +165,7 @@ TEST_F(DataCommandTest, ImportRefusesWhatASendCouldNotTake) {
         SCOPED_TRACE(c.output + " " + c.fields);
         front.log.clear();
         front.causes.clear();
-        EXPECT_EQ(import_command(csv, c.output, c.fields, {{"ITEM", "TEXT", "QTY"}}, c.encoding),
+        EXPECT_EQ(import_csv(csv, c.output, c.fields, {{"ITEM", "TEXT", "QTY"}}, c.encoding),
                   c.result);
         EXPECT_EQ(front.log.size(), 1U);
         EXPECT_THAT(front.causes, ElementsAre(c.cause));
@@ -165,8 +173,7 @@ TEST_F(DataCommandTest, ImportRefusesWhatASendCouldNotTake) {
     }
     front.log.clear();
     front.causes.clear();
-    EXPECT_EQ(import_command(dir / "NONE.CSV", dir / "ITEMS.DAT", "6,20,5", {}, ""),
-              Er_FILENOTFOUND);
+    EXPECT_EQ(import_csv(dir / "NONE.CSV", dir / "ITEMS.DAT", "6,20,5", {}, ""), Er_FILENOTFOUND);
     EXPECT_THAT(front.log, ElementsAre(" 1 : Designated file not found."));
     EXPECT_THAT(front.causes, ElementsAre("cannot open " + dir / "NONE.CSV"));
 }
@@ -184,9 +191,9 @@ TEST_F(DataCommandTest, ImportMoreRecordsThanASendTakesIsRefused) {
 // As a receive stores it: each record at its length and CR LF, in either mode, and the
 // description that a send reads; an older file of the name is replaced.
 TEST_F(DataCommandTest, ImportStoresTheRecordsAndTheirDescription) {
-    for (const std::uint16_t binary : {0, 1}) {
+    for (const bool binary : {false, true}) {
         SCOPED_TRACE(binary);
-        settings.binary_file = binary;
+        options.files.binary = binary;
         dir.write("ITEMS.DAT", "older\r\n");
         ASSERT_EQ(import(STOCK_CSV), Er_NOERROR);
         EXPECT_THAT(front.log, IsEmpty());
@@ -216,7 +223,7 @@ TEST_F(DataCommandTest, ImportWithoutAHeadingTakesTheFirstRowAsARecord) {
 class LoadTest : public DataCommandTest {
   protected:
     ResultCode load(const std::string& name, std::optional<std::string> fields = std::nullopt) {
-        return load_data_file(dir / name, fields, table);
+        return reported(load_data_file(options, dir / name, fields, table));
     }
     std::vector<std::string> values(std::size_t record) const {
         std::vector<std::string> fields;
@@ -225,6 +232,11 @@ class LoadTest : public DataCommandTest {
         }
         return fields;
     }
+    ResultCode exported(const DataTable& from, const ExportOptions& how,
+                        const std::string& encoding, const std::string& path) {
+        return reported(export_file(options, from, how, encoding, path));
+    }
+
     DataTable table;
 };
 
@@ -261,7 +273,7 @@ TEST_F(LoadTest, RecordsAreReadInTheFilesMode) {
     ASSERT_EQ(load("SHORT.DAT", "5"), Er_NOERROR);
     EXPECT_THAT(table.records, ElementsAre("abc  ", "abcde", "last "));
 
-    settings.binary_file = 1;
+    options.files.binary = true;
     dir.write("BIN.DAT", "a\r\nb\r\ncdef\r\n");
     EXPECT_EQ(load("BIN.DAT", "4"), Er_NOERROR);
     EXPECT_THAT(table.records, ElementsAre("a\r\nb", "cdef"));
@@ -304,14 +316,14 @@ TEST_F(LoadTest, FailuresTellTheirCause) {
 TEST_F(LoadTest, ExportWritesTheWholeFileOrNothing) {
     dir.write("STOCK.DAT", STOCK);
     ASSERT_EQ(load("STOCK.DAT", "6,20,5"), Er_NOERROR);
-    ASSERT_EQ(export_file(table, {}, "", dir / "STOCK.CSV"), Er_NOERROR);
+    ASSERT_EQ(exported(table, {}, "", dir / "STOCK.CSV"), Er_NOERROR);
     EXPECT_EQ(dir.read("STOCK.CSV"), STOCK_CSV);
 
     const auto before = dir.snapshot();
-    EXPECT_EQ(export_file(table, {ExportFormat::csv, {"ITEM", "TEXT"}}, "", dir / "TWO.CSV"),
+    EXPECT_EQ(exported(table, {ExportFormat::csv, {"ITEM", "TEXT"}}, "", dir / "TWO.CSV"),
               Er_FIELDNUM);
     EXPECT_EQ(front.causes.back(), "2 names for 3 fields");
-    EXPECT_EQ(export_file(table, {}, "", dir / "missing/STOCK.CSV"), Er_PATH);
+    EXPECT_EQ(exported(table, {}, "", dir / "missing/STOCK.CSV"), Er_PATH);
     EXPECT_EQ(front.causes.back(), dir / "missing/" + ": no such file or directory");
     EXPECT_EQ(dir.snapshot(), before);
 }

@@ -5,12 +5,9 @@
 
 #include "app/commands.h"
 #include "app/receive_loop.h"
-#include "app/transfer_command.h"
-#include "base/transfer_progress.h"
+#include "app/transfer_options.h"
 #include "protocol/frames.h"
-#include "serial/port.h"
 #include "serial/timer.h"
-#include "settings/settings.h"
 #include "tests/support/command_world.h"
 #include "tests/support/memory_port.h"
 #include "tests/support/recording_frontend.h"
@@ -33,25 +30,23 @@ class CountingView : public TransferView {
 // The loop over the in-memory port, in virtual time.
 class ReceiveLoopTest : public ::testing::Test {
   protected:
-    void SetUp() override { enter_command_world(clock, &peer, front); }
-    void TearDown() override { leave_command_world(); }
-
-    // Presses Abort, as a stop signal does, once the virtual clock has reached `at`.
+    // A stop signal (Ctrl-C, SIGTERM) once the virtual clock has reached `at`.
     void stop_at(Millis at) {
-        front.on_pump = [this, at](RecordingFrontend&) {
+        front.on_pump = [this, at](RecordingFrontend& f) {
             if (clock.now() >= at) {
-                abort_pressed();
+                f.send_stop_signal();
             }
         };
     }
 
-    ResultCode loop() { return receive_loop(dir / NAME_PLACEHOLDER, view, {}); }
+    ResultCode loop() { return receive_loop(options, dir / NAME_PLACEHOLDER, view); }
 
     VirtualClock clock;
     MemoryPort peer{clock};
     RecordingFrontend front{clock, &peer};
     CountingView view;
     TempDir dir;
+    TransferOptions options = command_world(clock, &peer, front);
 };
 
 // No time-out runs while no terminal calls: no EOT every 30 seconds, no result line, and every
@@ -74,9 +69,9 @@ TEST_F(ReceiveLoopTest, BytesBeforeTheEnqAreLeftOutAndTheEnqBeginsTheReceive) {
     peer.deliver_damaged(ENQ, CE_RXPARITY, 10 * MINUTE);
     peer.deliver({ENQ}, 11 * MINUTE);
     // A stop once the receive has answered, in the middle of it.
-    front.on_pump = [this](RecordingFrontend&) {
+    front.on_pump = [this](RecordingFrontend& f) {
         if (!peer.writes.empty()) {
-            abort_pressed();
+            f.press_abort();
         }
     };
 
@@ -105,7 +100,7 @@ TEST_F(ReceiveLoopTest, APortThatCannotBeOpenedOrAFolderThatIsNotThereEndsItAtOn
 
     peer.open_fails = false;
     front.log.clear();
-    EXPECT_EQ(receive_loop(dir / "MISSING/" + NAME_PLACEHOLDER, view, {}), Er_PATH);
+    EXPECT_EQ(receive_loop(options, dir / "MISSING/" + NAME_PLACEHOLDER, view), Er_PATH);
     EXPECT_EQ(front.log, std::vector<std::string>{"71 : Path not found."});
     EXPECT_TRUE(peer.opened_device.empty()) << "the port is not opened for a folder not there";
 }

@@ -5,6 +5,7 @@
 
 #include "app/results.h"
 #include "base/cause.h"
+#include "base/frontend.h"
 #include "tests/support/recording_fixture.h"
 
 namespace {
@@ -73,20 +74,22 @@ TEST(ResultTable, HoldsTheRowsInAscendingOrderForTheBinarySearch) {
 using ReportResultTest = RecordingFixture;
 
 TEST_F(ReportResultTest, WritesOneLineAndReturnsTheCode) {
-    EXPECT_EQ(report_result(Er_RXRETRY), Er_RXRETRY);
-    EXPECT_EQ(report_result(Er_NOERROR), Er_NOERROR);
+    EXPECT_EQ(report_result({Er_RXRETRY, {}}, recorder), Er_RXRETRY);
+    EXPECT_EQ(report_result({Er_NOERROR, {}}, recorder), Er_NOERROR);
     EXPECT_THAT(recorder.log,
                 ::testing::ElementsAre("53 : Communication error.", "Communication Normal End."));
     EXPECT_FALSE(recorder.ran_out_of_memory);
 }
 
+// The causes a command takes for its outcome, as it takes them: the first one noted, and only
+// for a failure.
 TEST_F(ReportResultTest, TheFirstCauseNotedGoesBelowAFailuresLineOnly) {
-    note_cause("/in/STOCK.FLD", "No space left on device");
-    note_cause("/in/STOCK.DAT", "what the clean-up met afterwards");
-    report_result(Er_PATH);
-    note_cause("/in/STOCK.DAT", "noted, but the command succeeded");
-    report_result(Er_NOERROR);
-    report_result(Er_PATH);
+    ctx.causes.note("/in/STOCK.FLD", "No space left on device");
+    ctx.causes.note("/in/STOCK.DAT", "what the clean-up met afterwards");
+    report_result({Er_PATH, ctx.causes.take(true)}, recorder);
+    ctx.causes.note("/in/STOCK.DAT", "noted, but the command succeeded");
+    report_result({Er_NOERROR, ctx.causes.take(false)}, recorder);
+    report_result({Er_PATH, ctx.causes.take(true)}, recorder);
 
     EXPECT_THAT(recorder.log,
                 ::testing::ElementsAre("71 : Path not found.", "Communication Normal End.",
@@ -96,15 +99,27 @@ TEST_F(ReportResultTest, TheFirstCauseNotedGoesBelowAFailuresLineOnly) {
               "COM1: busy; close the other program");
 }
 
+// A question that was cancelled ends its command without a result line, but what made the
+// question impossible to ask is still told.
+TEST_F(ReportResultTest, ACancelledCommandTellsItsCausesWithoutALine) {
+    ctx.causes.note("STOCK.DAT", "no one can be asked for its field lengths");
+    EXPECT_EQ(report_result({Er_CANCEL, ctx.causes.take(true)}, recorder), Er_CANCEL);
+
+    EXPECT_TRUE(recorder.log.empty());
+    EXPECT_THAT(recorder.causes,
+                ::testing::ElementsAre("STOCK.DAT: no one can be asked for its field lengths"));
+}
+
 TEST_F(ReportResultTest, LackOfMemoryEndsTheProgramInsteadOfWritingALine) {
-    EXPECT_EQ(report_result(Er_NOMEMORY), Er_NOMEMORY);
+    EXPECT_EQ(report_result({Er_NOMEMORY, {}}, recorder), Er_NOMEMORY);
     EXPECT_TRUE(recorder.ran_out_of_memory);
     EXPECT_TRUE(recorder.log.empty());
 }
 
-TEST(ReportResultDeathTest, WithoutAFrontEndLackOfMemoryStillEndsTheProgram) {
-    EXPECT_EXIT(report_result(Er_NOMEMORY), ::testing::ExitedWithCode(EXIT_FAILURE),
-                "Out of memory.To be terminated.");
+// The front end of a context that was given none.
+TEST(ReportResultDeathTest, WithTheQuietFrontEndLackOfMemoryStillEndsTheProgram) {
+    EXPECT_EXIT(report_result({Er_NOMEMORY, {}}, quiet_frontend()),
+                ::testing::ExitedWithCode(EXIT_FAILURE), "Out of memory.To be terminated.");
 }
 
 }  // namespace

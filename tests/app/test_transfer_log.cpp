@@ -68,8 +68,7 @@ TEST_F(TimeZone, OneObjectOnOneLineWithEveryKey) {
     record.records = 3;
     record.bytes = 111;
     record.result = Er_PATH;
-    record.message = "71 : Path not found.";
-    record.causes = {"/srv/in: no space left on device"};
+    record.causes = {{"/srv/in", "no space left on device", "", false}};
     record.seconds = 1.23456;
     EXPECT_EQ(transfer_log_line(record),
               "{\"time\":\"2026-03-01T12:05:09.250+00:00\",\"command\":\"receive\","

@@ -12,6 +12,7 @@
 #include "protocol/frames.h"
 #include "protocol/receive_buffer.h"
 #include "protocol/receive_disk_space.h"
+#include "settings/program_settings.h"
 #include "tests/protocol/line_fixture.h"
 
 namespace receive_terminal {
@@ -50,11 +51,11 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 }
 
 // A text as the PC stores it: the body, the end byte (ETB and ETX are both 0x03) and, when the
-// BCC is on in the settings, the BCC.
-inline Bytes stored_text(const Bytes& body) {
+// BCC is on in the line's settings (the built-in ones unless a test gives its own), the BCC.
+inline Bytes stored_text(const Bytes& body, const CommSettings& comm = {}) {
     Bytes text = body;
     text.push_back(0x03);
-    if (settings.comm.bcc_enabled != 0) {
+    if (comm.bcc_enabled != 0) {
         std::uint8_t bcc = 0;
         for (std::uint8_t byte : text) {
             bcc ^= byte;
@@ -64,14 +65,14 @@ inline Bytes stored_text(const Bytes& body) {
     return text;
 }
 
-inline Bytes heading(std::string_view fields) {
-    return Bytes{0x01} + stored_text(bytes_of(fields));
+inline Bytes heading(std::string_view fields, const CommSettings& comm = {}) {
+    return Bytes{0x01} + stored_text(bytes_of(fields), comm);
 }
-inline Bytes data_text(const Bytes& body) {
-    return Bytes{0x02} + stored_text(body);
+inline Bytes data_text(const Bytes& body, const CommSettings& comm = {}) {
+    return Bytes{0x02} + stored_text(body, comm);
 }
-inline Bytes data_text(std::string_view body) {
-    return data_text(bytes_of(body));
+inline Bytes data_text(std::string_view body, const CommSettings& comm = {}) {
+    return data_text(bytes_of(body), comm);
 }
 
 // The same text with its BCC spoiled.
@@ -117,14 +118,7 @@ class ReceiveFixture : public LineFixture {
   protected:
     void SetUp() override {
         LineFixture::SetUp();
-        receive = ReceiveSide{};
         choose("(FILE)");
-    }
-
-    void TearDown() override {
-        free_space_query = free_space;
-        receive = ReceiveSide{};
-        LineFixture::TearDown();
     }
 
     void choose(const std::string& fname, const std::string& ext = "") {

@@ -8,6 +8,8 @@
 #include "tests/support/memory_port.h"
 #include "tests/support/virtual_clock.h"
 
+namespace send_terminal {
+
 // How the terminal answers one write of the PC.
 struct Answer {
     Bytes bytes;           // empty: no answer at all
@@ -53,3 +55,5 @@ class SendPeer {
 
     VirtualClock& clock_;
 };
+
+}  // namespace send_terminal

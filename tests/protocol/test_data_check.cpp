@@ -34,16 +34,16 @@ class DataCheck : public ReceiveFixture {
     void accept_heading(int records, const char* field_code = "03") {
         char fields[40];
         std::snprintf(fields, sizeof fields, "DATA.TXT    %05d01%s", records, field_code);
-        load(stored_text(bytes_of(fields)));
+        load(stored_text(bytes_of(fields), ctx.line.comm));
         ResultCode heading_result = Er_GENERAL;
-        ASSERT_EQ(pkt_hdr_chk(US5, US2, US9, US10, heading_result), records > 0 ? US5 : US9);
+        ASSERT_EQ(pkt_hdr_chk(ctx, US5, US2, US9, US10, heading_result), records > 0 ? US5 : US9);
         ASSERT_EQ(heading_result, Er_NOERROR);
         peer.line.clear();
     }
 
     std::uint16_t send(const Bytes& body) {
-        load(stored_text(body));
-        return pkt_dat_chk(US5, US9, US10, result);
+        load(stored_text(body, ctx.line.comm));
+        return pkt_dat_chk(ctx, US5, US9, US10, result);
     }
 
     ResultCode result = Er_GENERAL;
@@ -64,7 +64,7 @@ class DataTexts : public DataCheck, public ::testing::WithParamInterface<TextsCa
 
 TEST_P(DataTexts, StoresEachRecordOnce) {
     const TextsCase& c = GetParam();
-    settings.comm.serial_numbers = c.serial_numbers ? 1 : 0;
+    ctx.line.comm.serial_numbers = c.serial_numbers ? 1 : 0;
     accept_heading(c.records);
     std::uint16_t next = UQ;
     for (const std::string& body : c.bodies) {
@@ -73,7 +73,7 @@ TEST_P(DataTexts, StoresEachRecordOnce) {
     }
     EXPECT_EQ(peer.line, c.answers);
     EXPECT_EQ(next, c.last_next);
-    ASSERT_EQ(close_output(Er_NOERROR), Er_NOERROR);
+    ASSERT_EQ(close_output(ctx, Er_NOERROR), Er_NOERROR);
     EXPECT_EQ(dir.read("DATA.TXT"), c.stored);
 }
 
@@ -151,7 +151,7 @@ TEST_F(DataCheck, EndSequenceMustFitTheSerialNumber) {
     }
     text.push_back(bcc);
     load(text);
-    EXPECT_EQ(pkt_dat_chk(US5, US9, US10, result), US5);
+    EXPECT_EQ(pkt_dat_chk(ctx, US5, US9, US10, result), US5);
     EXPECT_EQ(peer.line, Bytes{NAK});
     EXPECT_EQ(receive.last_serial_no, 0);
 }
@@ -160,7 +160,7 @@ TEST_F(DataCheck, DamagedTextIsRefused) {
     accept_heading(1);
     load(stored_text(bytes_of("00001AAA")));
     receive.rcv_damaged = 1;
-    EXPECT_EQ(pkt_dat_chk(US5, US9, US10, result), US5);
+    EXPECT_EQ(pkt_dat_chk(ctx, US5, US9, US10, result), US5);
     EXPECT_EQ(peer.line, Bytes{NAK});
 }
 
@@ -203,7 +203,7 @@ TEST_F(DataCheck, RecordThatCannotBeWrittenEndsWithEot) {
     EXPECT_EQ(result, expected);
     EXPECT_EQ(peer.line.back(), EOT);
     EXPECT_EQ(receive.last_serial_no, sent - 1);
-    close_output(result);
+    close_output(ctx, result);
     EXPECT_EQ(dir.snapshot(), before);
 }
 

@@ -20,15 +20,18 @@ std::string asked_directory;
 
 // The free space as the heading's need and a spare amount make it: the records with their line
 // ends, and the description of a data file, while the older ones stay until both are complete.
+// The query is a plain function, so it learns the heading from the transfer that asks.
 std::optional<std::int64_t> spare_free;
+const TransferContext* asking = nullptr;
 
 std::optional<std::uint64_t> free_beyond_the_need(const std::string& directory) {
     asked_directory = directory;
     if (!spare_free) {
         return std::nullopt;
     }
-    const std::int64_t records = (transfer.layout.record_len + 2) * receive.rcv_serial_no;
-    const std::int64_t need = records + description_size(records, receive.rcv_serial_no);
+    const std::int32_t announced = asking->receive.rcv_serial_no;
+    const std::int64_t records = (asking->transfer.layout.record_len + 2) * announced;
+    const std::int64_t need = records + description_size(asking->transfer, records, announced);
     return static_cast<std::uint64_t>(need + *spare_free);
 }
 
@@ -43,12 +46,12 @@ class HeadingCheck : public ReceiveFixture {
     }
 
     std::uint16_t check(const std::string& fields) {
-        load(stored_text(bytes_of(fields)));
-        return pkt_hdr_chk(US5, US2, US9, US10, result);
+        load(stored_text(bytes_of(fields), ctx.line.comm));
+        return pkt_hdr_chk(ctx, US5, US2, US9, US10, result);
     }
 
     // The end of the receive: commits the output file after success, removes it otherwise.
-    ResultCode end_receive() { return close_output(result); }
+    ResultCode end_receive() { return close_output(ctx, result); }
 
     ResultCode result = Er_GENERAL;
     std::map<std::string, std::string> before;
@@ -139,7 +142,7 @@ TEST_F(HeadingCheck, AcceptedDataHeadingSetsTheLayout) {
 }
 
 TEST_F(HeadingCheck, AcceptedProgramHeadingTakesTheLengthOfItsKind) {
-    settings.comm.serial_numbers = 0;
+    ctx.line.comm.serial_numbers = 0;
     EXPECT_EQ(check(fields({"TOOL.EX3    ", "00002"})), US5);
     EXPECT_EQ(transfer.file_kind, KIND_EX3);
     EXPECT_EQ(transfer.layout.record_len, 130);
@@ -206,23 +209,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SpoiledCase {
     const char* title;
-    void (*spoil)();
+    void (*spoil)(ReceiveSide& receive);
 };
 
 TEST_F(HeadingCheck, DamagedOrOverlongHeadingIsRefusedBeforeItsContents) {
     const SpoiledCase cases[] = {
-        {"overflow", [] { receive.rcv_overflow = 1; }},
-        {"line error", [] { receive.rcv_damaged = 1; }},
-        {"wrong BCC", [] { receive.rcv_buffer[3] ^= 0x01; }},
+        {"overflow", [](ReceiveSide& receive) { receive.rcv_overflow = 1; }},
+        {"line error", [](ReceiveSide& receive) { receive.rcv_damaged = 1; }},
+        {"wrong BCC", [](ReceiveSide& receive) { receive.rcv_buffer[3] ^= 0x01; }},
     };
     for (const SpoiledCase& c : cases) {
         SCOPED_TRACE(c.title);
         peer.line.clear();
         receive.rcv_overflow = 0;
         receive.rcv_damaged = 0;
-        load(stored_text(bytes_of(fields({"DATA.TXT    ", "00000", "01", "10"}))));
-        c.spoil();
-        EXPECT_EQ(pkt_hdr_chk(US5, US2, US9, US10, result), US2);
+        load(stored_text(bytes_of(fields({"DATA.TXT    ", "00000", "01", "10"})), ctx.line.comm));
+        c.spoil(receive);
+        EXPECT_EQ(pkt_hdr_chk(ctx, US5, US2, US9, US10, result), US2);
         EXPECT_EQ(peer.line, Bytes{NAK});
         EXPECT_TRUE(front.titles.empty());
         EXPECT_EQ(dir.snapshot(), before);
@@ -239,7 +242,7 @@ TEST_F(HeadingCheck, EndSequenceThatDoesNotFitTheCountIsRefused) {
     }
     text.push_back(bcc);
     load(text);
-    EXPECT_EQ(pkt_hdr_chk(US5, US2, US9, US10, result), US2);
+    EXPECT_EQ(pkt_hdr_chk(ctx, US5, US2, US9, US10, result), US2);
     EXPECT_EQ(result, Er_NOERROR);
     EXPECT_EQ(peer.line, Bytes{NAK});
     EXPECT_FALSE(receive.transfer_file);
@@ -266,7 +269,8 @@ class HeadingDiskSpace : public HeadingCheck, public ::testing::WithParamInterfa
 TEST_P(HeadingDiskSpace, ComparesTheNeedWithTheFreeSpace) {
     const DiskCase& c = GetParam();
     spare_free = c.spare;
-    free_space_query = free_beyond_the_need;
+    asking = &ctx;
+    ctx.files.free_space_query = free_beyond_the_need;
     check(fields({"DATA.TXT    ", c.count, "01", "10"}));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(asked_directory, dir / "");

@@ -14,15 +14,15 @@ TEST_F(ReceiveBuffer, OnlyTheTenthNakInARowReachesTheLimit) {
     ResultCode result = Er_GENERAL;
     for (int i = 0; i < 9; ++i) {
         result = Er_GENERAL;
-        EXPECT_EQ(nak(US5, US10, result), US5);
+        EXPECT_EQ(nak(ctx, US5, US10, result), US5);
         EXPECT_EQ(result, Er_NOERROR);
     }
-    EXPECT_EQ(ack_eot(ACK, US5), US5);
+    EXPECT_EQ(ack_eot(ctx, ACK, US5), US5);
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(nak(US2, US10, result), US2);
+        EXPECT_EQ(nak(ctx, US2, US10, result), US2);
     }
     EXPECT_EQ(result, Er_NOERROR);
-    EXPECT_EQ(nak(US2, US10, result), US10);
+    EXPECT_EQ(nak(ctx, US2, US10, result), US10);
     EXPECT_EQ(result, Er_RXRETRY);
 
     Bytes expected(9, NAK);
@@ -34,10 +34,10 @@ TEST_F(ReceiveBuffer, OnlyTheTenthNakInARowReachesTheLimit) {
 TEST_F(ReceiveBuffer, EotAlsoEndsARunOfNaks) {
     ResultCode result = Er_NOERROR;
     for (int i = 0; i < 9; ++i) {
-        nak(US5, US10, result);
+        nak(ctx, US5, US10, result);
     }
-    ack_eot(EOT, US10);
-    EXPECT_EQ(nak(US5, US10, result), US5);
+    ack_eot(ctx, EOT, US10);
+    EXPECT_EQ(nak(ctx, US5, US10, result), US5);
     EXPECT_EQ(result, Er_NOERROR);
 }
 
@@ -48,7 +48,7 @@ struct AnswerTrace {
 };
 
 TEST_F(ReceiveBuffer, EveryAnswerIsSentAndTraced) {
-    settings.verbose = 2;
+    ctx.tracing = true;
     const AnswerTrace cases[] = {
         {ACK, US2, " #ack_eot(ACK,US2)"},
         {EOT, UQ, " #ack_eot(cEOT,UQ)"},
@@ -56,23 +56,23 @@ TEST_F(ReceiveBuffer, EveryAnswerIsSentAndTraced) {
     };
     for (const AnswerTrace& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(ack_eot(c.byte, c.next), c.next);
+        EXPECT_EQ(ack_eot(ctx, c.byte, c.next), c.next);
         ASSERT_FALSE(front.log.empty());
         EXPECT_EQ(front.log.back(), c.line);
         EXPECT_EQ(peer.line.back(), c.byte);
     }
     ResultCode result = Er_NOERROR;
-    nak(US5, US10, result);
-    nak(US5, US10, result);
+    nak(ctx, US5, US10, result);
+    nak(ctx, US5, US10, result);
     EXPECT_EQ(front.log.back(), " #nak(US10);c_nakt=1");
 }
 
 TEST_F(ReceiveBuffer, BytesBeyondTheLimitAreDroppedAndMarked) {
     for (int i = 0; i < RCV_BUFFER_SIZE; ++i) {
-        store_byte(static_cast<std::uint8_t>(i));
+        store_byte(receive, static_cast<std::uint8_t>(i));
     }
     EXPECT_EQ(receive.rcv_overflow, 0);
-    store_byte(0xEE);
+    store_byte(receive, 0xEE);
     EXPECT_EQ(receive.rcv_overflow, 1);
     EXPECT_EQ(receive.rcv_pos, RCV_BUFFER_SIZE);
     EXPECT_EQ(receive.rcv_buffer[RCV_BUFFER_SIZE - 1],

@@ -51,7 +51,7 @@ TEST_F(ReceiveDriver, DataFileIsStoredAndDescribed) {
                 {data_text("00002" + record('D', 'E', 'F'))},
                 {data_text("00003" + record('G', 'H', 'I'))},
                 {EOT_}});
-    EXPECT_EQ(upload(), Er_NOERROR);
+    EXPECT_EQ(upload(ctx), Er_NOERROR);
     EXPECT_EQ(peer.line, Bytes(6, ACK));
     EXPECT_EQ(dir.read("DATA.TXT"), record('A', 'B', 'C') + "\r\n" + record('D', 'E', 'F') +
                                         "\r\n" + record('G', 'H', 'I') + "\r\n");
@@ -72,7 +72,7 @@ TEST_F(ReceiveDriver, ProgramFileGetsNoDescription) {
                 {data_text("00001" + first)},
                 {data_text("00002" + second)},
                 {EOT_}});
-    EXPECT_EQ(upload(), Er_NOERROR);
+    EXPECT_EQ(upload(ctx), Er_NOERROR);
     EXPECT_EQ(peer.line, Bytes(5, ACK));
     std::map<std::string, std::string> expected = before;
     expected["ABC.PD3"] = first + "\r\n" + second + "\r\n";
@@ -81,7 +81,7 @@ TEST_F(ReceiveDriver, ProgramFileGetsNoDescription) {
 
 TEST_F(ReceiveDriver, FileWithoutRecordsIsEmpty) {
     play(peer, {{ENQ_}, {heading(fields({"DATA.TXT    ", "00000", "01", "10"}))}, {EOT_}});
-    EXPECT_EQ(upload(), Er_NOERROR);
+    EXPECT_EQ(upload(ctx), Er_NOERROR);
     EXPECT_EQ(peer.line, Bytes(3, ACK));
     EXPECT_EQ(dir.read("DATA.TXT"), "");
     const std::vector<std::string> description = lines_of("DATA.FLD");
@@ -103,7 +103,7 @@ TEST_F(ReceiveDriver, RefusedTextsAreTakenWhenSentAgain) {
                 {data_text("00002DEF")},
                 {ENQ_},  // is the PC still there?
                 {EOT_}});
-    EXPECT_EQ(upload(), Er_NOERROR);
+    EXPECT_EQ(upload(ctx), Er_NOERROR);
     const Bytes expected = {ACK, NAK, NAK, NAK, ACK, NAK, NAK, ACK, ACK, ACK, EOT, ACK};
     EXPECT_EQ(peer.line, expected);
     EXPECT_EQ(dir.read("DATA.TXT"), "ABC\r\nDEF\r\n");
@@ -116,7 +116,7 @@ TEST_F(ReceiveDriver, TenBadTextsInARowEndTheReceive) {
     }
     script.push_back({EOT_});
     play(peer, script);
-    EXPECT_EQ(upload(), Er_RXRETRY);
+    EXPECT_EQ(upload(ctx), Er_RXRETRY);
     Bytes expected = {ACK, ACK};
     expected.insert(expected.end(), 10, NAK);
     expected.push_back(ACK);
@@ -127,7 +127,7 @@ TEST_F(ReceiveDriver, TenBadTextsInARowEndTheReceive) {
 TEST_F(ReceiveDriver, RefusedHeadingContentsEndAfterTheTerminalsEot) {
     choose("PROG", ".PD3");
     play(peer, {{ENQ_}, {heading(fields({"DATA.TXT    ", "00000", "01", "10"}))}, {EOT_}});
-    EXPECT_EQ(upload(), Er_FILENAME);
+    EXPECT_EQ(upload(ctx), Er_FILENAME);
     EXPECT_EQ(peer.line, (Bytes{ACK, EOT, ACK}));
     EXPECT_EQ(dir.snapshot(), before);
 }
@@ -144,13 +144,13 @@ class ReceiveControlBytes : public ReceiveDriver,
 // The record is taken by count: bytes that look like line control are data, and every one of
 // them reaches the disk.
 TEST_P(ReceiveControlBytes, RecordIsStoredWhole) {
-    settings.binary_file = GetParam().binary ? 1 : 0;
+    ctx.files.binary = GetParam().binary;
     const Bytes record = {'A', 0x00, 0x03, 0x05, 0x0A};
     play(peer, {{ENQ_},
                 {heading(fields({"DATA.TXT    ", "00001", "01", "05"}))},
                 {data_text(bytes_of("00001") + record)},
                 {EOT_}});
-    EXPECT_EQ(upload(), Er_NOERROR);
+    EXPECT_EQ(upload(ctx), Er_NOERROR);
     EXPECT_EQ(peer.line, Bytes(4, ACK));
     EXPECT_EQ(dir.read("DATA.TXT"), GetParam().stored);
 }

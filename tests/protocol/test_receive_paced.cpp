@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/port_wait.h"
-#include "base/transfer_progress.h"
 #include "protocol/frames.h"
 #include "protocol/receive_driver.h"
 #include "serial/dispatch.h"
@@ -50,10 +49,10 @@ class TextPace : public PacedReceive, public ::testing::WithParamInterface<PaceC
 
 TEST_P(TextPace, TextIsReadWholeAndAnsweredWhenItsLastByteIsThere) {
     const PaceCase& c = GetParam();
-    settings.comm.baud_rate = c.settings_baud;
+    ctx.line.comm.baud_rate = c.settings_baud;
     play(peer, {{ENQ_}, {one_record_heading()}, {the_text(), -1, c.baud}, {EOT_}});
 
-    EXPECT_EQ(upload(), Er_NOERROR);
+    EXPECT_EQ(upload(ctx), Er_NOERROR);
     EXPECT_EQ(peer.line, Bytes(4, ACK));
     EXPECT_EQ(dir.read("DATA.TXT"), RECORD + "\r\n");
     const Millis last = last_byte_at(the_text().size(), c.baud);
@@ -85,37 +84,37 @@ TEST_F(PacedReceive, TextAtTheLinesSpeedCostsAFewWaitsNotOneEachByte) {
         }
     };
 
-    EXPECT_EQ(upload(), Er_NOERROR);
+    EXPECT_EQ(upload(ctx), Er_NOERROR);
     EXPECT_LE(text_waits, 8) << "for " << the_text().size() << " bytes";
 }
 
 // At 300 baud the text takes 8 s: a front end that sees the Abort button only when the program
 // dispatches still ends the receive within a tenth of a second.
 TEST_F(PacedReceive, AbortDuringASlowTextEndsTheReceiveAtOnce) {
-    settings.comm.baud_rate = 300;
+    ctx.line.comm.baud_rate = 300;
     play(peer, {{ENQ_}, {one_record_heading()}, {the_text(), -1, 300}});
     // Pressed as a pump begins, and seen when the program next looks, after that pump's wait.
     Millis pressed_at = -1;
-    front.on_pump = [&](RecordingFrontend&) {
+    front.on_pump = [&](RecordingFrontend& f) {
         if (pressed_at < 0 && receive.us == US7 && clock.now() >= peer.write_times.at(1) + 1000) {
             pressed_at = clock.now();
-            abort_pressed();
+            f.press_abort();
         }
     };
 
-    EXPECT_EQ(upload(), Er_ABORT);
+    EXPECT_EQ(upload(ctx), Er_ABORT);
     EXPECT_EQ(peer.line, (Bytes{ACK, ACK, EOT}));
     ASSERT_GE(pressed_at, 0);
     EXPECT_LT(peer.write_times.at(2) - pressed_at, 100);
 }
 
 TEST_F(PacedReceive, TerminalFallingSilentInATextEndsItOnTheTimeOut) {
-    settings.comm.baud_rate = 300;
+    ctx.line.comm.baud_rate = 300;
     const Bytes text = the_text();
     const Bytes first_part(text.begin(), text.begin() + 100);
     play(peer, {{ENQ_}, {one_record_heading()}, {first_part, -1, 300}});
 
-    EXPECT_EQ(upload(), Er_COMM);
+    EXPECT_EQ(upload(ctx), Er_COMM);
     EXPECT_EQ(peer.line, (Bytes{ACK, ACK, EOT}));
     // The wait for the text's end began when its STX came.
     const Millis stx_at = last_byte_at(1, 300);
@@ -131,7 +130,7 @@ TEST_F(PacedReceive, EnqAfterTheBodyIsAnsweredAtOnce) {
     asking.push_back(ENQ);
     play(peer, {{ENQ_}, {one_record_heading()}, {asking, -1, 19200}, {text}, {EOT_}});
 
-    EXPECT_EQ(upload(), Er_NOERROR);
+    EXPECT_EQ(upload(ctx), Er_NOERROR);
     EXPECT_EQ(peer.line, (Bytes{ACK, ACK, NAK, ACK, ACK}));
     EXPECT_EQ(peer.write_times.at(2), last_byte_at(asking.size(), 19200));
     EXPECT_EQ(dir.read("DATA.TXT"), RECORD + "\r\n");

@@ -20,8 +20,8 @@ class ReceiveTrace : public ReceiveFixture {
   protected:
     void SetUp() override {
         ReceiveFixture::SetUp();
-        settings.verbose = 2;
-        free_space_query = a_megabyte;
+        ctx.tracing = true;
+        ctx.files.free_space_query = a_megabyte;
     }
 };
 
@@ -33,7 +33,7 @@ TEST_F(ReceiveTrace, EveryStepOfAReceiveIsTraced) {
                 {heading(fields({"ONE.DAT     ", "00001", "01", "03"}))},
                 {data_text("00001ABC")},
                 {EOT_}});
-    ASSERT_EQ(upload(), Er_NOERROR);
+    ASSERT_EQ(upload(ctx), Er_NOERROR);
     const std::vector<std::string> expected = {
         "<upload()",
         " <US1()",
@@ -76,7 +76,7 @@ TEST_F(ReceiveTrace, EveryStepOfAReceiveIsTraced) {
 }
 
 TEST_F(ReceiveTrace, FailedReceiveEndsWithItsResult) {
-    ASSERT_EQ(upload(), Er_COMM);
+    ASSERT_EQ(upload(ctx), Er_COMM);
     const std::vector<std::string> expected = {
         "<upload()",  " <US1()", " #ack_eot(cEOT,UQ)", " >US1();us=UQ", ",er=51",
         " >upload()", ";er=51 ",
@@ -89,7 +89,7 @@ TEST_F(ReceiveTrace, RepeatedStateIsTracedAsEquals) {
     play(
         peer,
         {{ENQ_}, {ENQ_}, {ENQ_}, {heading(fields({"ONE.DAT     ", "00000", "01", "03"}))}, {EOT_}});
-    ASSERT_EQ(upload(), Er_NOERROR);
+    ASSERT_EQ(upload(ctx), Er_NOERROR);
     const std::vector<std::string> expected = {
         " <US2()", " #nak(US10);c_nakt=0", "=", " #nak(US10);c_nakt=1", "=", " >US2();us=US3",
     };

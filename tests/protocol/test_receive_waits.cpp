@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "base/cause.h"
-#include "base/transfer_progress.h"
 #include "protocol/frames.h"
 #include "protocol/receive_buffer.h"
 #include "protocol/receive_driver.h"
@@ -25,7 +24,7 @@ struct StopCase {
     ResultCode error_first;  // the error that led to the wait, if any
 };
 
-// The texts take the BCC from the settings, so they are built once the settings exist.
+// The texts carry the BCC of the built-in line settings, which every case's context has.
 std::vector<StopCase> stop_cases() {
     const Bytes one_record = heading(fields({"DATA.TXT    ", "00001", "01", "03"}));
     const Bytes heading_without_bcc(one_record.begin(), one_record.end() - 1);
@@ -85,7 +84,7 @@ class ReceiveStop : public ReceiveFixture, public ::testing::WithParamInterface<
 TEST_P(ReceiveStop, SilenceEndsWithEotAfterTheTimeOut) {
     const StopCase& c = GetParam();
     const Millis start = clock.now();
-    const ResultCode result = upload();
+    const ResultCode result = upload(ctx);
     EXPECT_EQ(result, c.error_first != Er_NOERROR ? c.error_first : Er_COMM);
     Bytes expected = c.answers;
     expected.push_back(EOT);
@@ -94,10 +93,11 @@ TEST_P(ReceiveStop, SilenceEndsWithEotAfterTheTimeOut) {
     EXPECT_EQ(dir.snapshot(), before);
     // The cause names what was awaited; after an error, the wait for the closing EOT names none.
     const std::string waited = " did not come within 30 s";
-    const bool named = !causes.noted.empty() && causes.noted[0].cause.ends_with(waited);
+    const std::vector<Cause> noted = ctx.causes.take(true);
+    const bool named = !noted.empty() && noted[0].cause.ends_with(waited);
     EXPECT_EQ(named, c.state != US10);
     if (c.state == US1) {
-        EXPECT_EQ(causes.noted.at(0).cause, "the terminal's ENQ" + waited);
+        EXPECT_EQ(noted.at(0).cause, "the terminal's ENQ" + waited);
     }
 }
 
@@ -105,14 +105,14 @@ TEST_P(ReceiveStop, AbortEndsTheReceive) {
     const StopCase& c = GetParam();
     // A real front end ends its wait as soon as Abort is pressed; a byte on its way keeps this one
     // from waiting until the time-out, which would end the state as well.
-    front.on_pump = [this, state = c.state](RecordingFrontend&) {
-        if (receive.us == state && progress.abort_request == 0) {
-            abort_pressed();
+    front.on_pump = [this, state = c.state](RecordingFrontend& f) {
+        if (receive.us == state && !ctx.abort_request.asked()) {
+            f.press_abort();
             peer.deliver({'x'}, 1000);
         }
     };
     const int flushes_before = peer.flush_tx_count;
-    EXPECT_EQ(upload(), Er_ABORT);
+    EXPECT_EQ(upload(ctx), Er_ABORT);
     Bytes expected = c.answers;
     const bool terminal_still_sending = c.state <= US8;
     if (terminal_still_sending) {

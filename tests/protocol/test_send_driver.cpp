@@ -6,14 +6,18 @@
 #include <vector>
 
 #include "base/cause.h"
-#include "base/transfer_progress.h"
 #include "files/transfer_files.h"
 #include "line_fixture.h"
 #include "protocol/send_driver.h"
 #include "protocol/send_wait.h"
 #include "send_peer.h"
 
+using namespace send_terminal;
+
 namespace {
+
+// The terminal's NAK, not the receive side's nak() that sends one.
+using send_terminal::nak;
 
 using Writes = std::vector<Bytes>;
 
@@ -22,7 +26,8 @@ constexpr std::uint8_t STX_BYTE = 0x02;
 constexpr std::uint8_t END_BYTE = 0x03;
 constexpr Millis ANSWER_WAIT_MS = 3030;
 
-struct LineOptions {
+// The text checks that the line's settings switch on.
+struct TextChecks {
     bool serial = true;
     bool bcc = true;
 };
@@ -50,7 +55,7 @@ std::string digits(int value, int width) {
 
 // The heading as the terminal expects it; `layout` is the field count and the field-length codes
 // of a data file, empty for a program file.
-Bytes heading(const std::string& name, int records, const std::string& layout, LineOptions line) {
+Bytes heading(const std::string& name, int records, const std::string& layout, TextChecks line) {
     Bytes text{SOH_BYTE};
     append(text, name + std::string(12 - name.size(), ' '));
     append(text, digits(records, 5));
@@ -59,7 +64,7 @@ Bytes heading(const std::string& name, int records, const std::string& layout, L
     return text;
 }
 
-Bytes data(int serial_no, const std::string& record, LineOptions line) {
+Bytes data(int serial_no, const std::string& record, TextChecks line) {
     Bytes text{STX_BYTE};
     if (line.serial) {
         append(text, digits(serial_no, 5));
@@ -93,6 +98,10 @@ const Bytes line_eot{EOT};
 
 class SendTest : public LineFixture {
   public:
+    // The cases' preparations reach the transfer as the test bodies do.
+    using LineFixture::ctx;
+    using LineFixture::transfer;
+
     // A data file of two fields, 5 and 3 bytes long, stored as sales.dat and sent as SALES.DAT.
     void data_file(const std::string& contents) {
         dir.write("sales.dat", contents);
@@ -107,10 +116,10 @@ class SendTest : public LineFixture {
     }
 
     void press_abort_at_once() {
-        front.on_pump = [](RecordingFrontend&) { abort_pressed(); };
+        front.on_pump = [](RecordingFrontend& f) { f.press_abort(); };
     }
 
-    Bytes sales_heading(int records, LineOptions line = {}) {
+    Bytes sales_heading(int records, TextChecks line = {}) {
         return heading("SALES.DAT", records, "020503", line);
     }
 
@@ -119,15 +128,15 @@ class SendTest : public LineFixture {
 
 // --- what a whole send puts on the line ---
 
-class SendLineOptions : public SendTest, public ::testing::WithParamInterface<LineOptions> {};
+class SendLineOptions : public SendTest, public ::testing::WithParamInterface<TextChecks> {};
 
 TEST_P(SendLineOptions, DataFileGoesOutFieldByFieldWithControlBytesUntouched) {
-    const LineOptions line = GetParam();
-    settings.comm.serial_numbers = line.serial;
-    settings.comm.bcc_enabled = line.bcc;
+    const TextChecks line = GetParam();
+    ctx.line.comm.serial_numbers = line.serial;
+    ctx.line.comm.bcc_enabled = line.bcc;
     data_file("AB\003DE123\r\nFGH\r\n");
 
-    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_EQ(download(ctx), Er_NOERROR);
 
     EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(2, line), data(1, "AB\003DE123", line),
                                 data(2, "FGH     ", line), line_eot));
@@ -136,12 +145,12 @@ TEST_P(SendLineOptions, DataFileGoesOutFieldByFieldWithControlBytesUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SerialAndBcc, SendLineOptions,
-                         ::testing::Values(LineOptions{true, true}, LineOptions{true, false},
-                                           LineOptions{false, true}, LineOptions{false, false}));
+                         ::testing::Values(TextChecks{true, true}, TextChecks{true, false},
+                                           TextChecks{false, true}, TextChecks{false, false}));
 
 TEST_F(SendTest, FileWithoutRecordsSendsOnlyTheHeadingEndedByEtx) {
     data_file("");
-    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_EQ(download(ctx), Er_NOERROR);
     EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(0), line_eot));
     EXPECT_EQ(front.progress_texts, std::vector<std::string>{"00000 / 00000"});
 }
@@ -153,7 +162,7 @@ TEST_F(SendTest, ProgramFileRecordIsFilledWithZerosAndNamedInCapitals) {
     transfer.file_kind = KIND_PD3;
     transfer.layout.record_len = 128;
 
-    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_EQ(download(ctx), Er_NOERROR);
 
     EXPECT_EQ(peer.writes, sent(line_enq, heading("A.PD3", 1, "", {}),
                                 data(1, "HELLO" + std::string(123, '0'), {}), line_eot));
@@ -166,7 +175,7 @@ TEST_F(SendTest, RefusedTextsGoOutAgainUnchangedAndEachTextHasItsOwnNineRefusals
     terminal.then(ack);
     terminal.then(nak, 9);
 
-    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_EQ(download(ctx), Er_NOERROR);
 
     EXPECT_EQ(peer.writes, sent(line_enq, repeated(sales_heading(1), 10),
                                 repeated(data(1, "ABCDE123", {}), 10), line_eot));
@@ -178,7 +187,7 @@ TEST_F(SendTest, TenthRefusalEndsWithEotRepeatedUntilAcknowledged) {
     terminal.then(nak, 10);
     terminal.then(silence, 2);
 
-    EXPECT_EQ(download(), Er_TXRETRY);
+    EXPECT_EQ(download(ctx), Er_TXRETRY);
 
     EXPECT_EQ(peer.writes, sent(line_enq, repeated(sales_heading(1), 10), repeated(line_eot, 3)));
 }
@@ -188,7 +197,7 @@ TEST_F(SendTest, TerminalGivingUpOnATextIsAnsweredWithEot) {
     terminal.then(ack, 2);
     terminal.then(eot);
 
-    EXPECT_EQ(download(), Er_PEEREOT);
+    EXPECT_EQ(download(ctx), Er_PEEREOT);
 
     EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(2), data(1, "ABCDE123", {}), line_eot));
 }
@@ -197,7 +206,7 @@ TEST_F(SendTest, SilentTerminalGetsTenEnqsThreeSecondsApartThenOneEot) {
     data_file("ABCDE123\r\n");
     terminal.otherwise = silence;
 
-    EXPECT_EQ(download(), Er_NORESPONSE);
+    EXPECT_EQ(download(ctx), Er_NORESPONSE);
 
     EXPECT_EQ(peer.writes, sent(repeated(line_enq, 10), line_eot));
     ASSERT_EQ(terminal.write_times.size(), 11u);
@@ -211,7 +220,7 @@ TEST_F(SendTest, UnansweredClosingEotIsSentTenTimesAndNoMore) {
     terminal.then(ack, 3);
     terminal.otherwise = silence;
 
-    EXPECT_EQ(download(), Er_NORESPONSE);
+    EXPECT_EQ(download(ctx), Er_NORESPONSE);
 
     EXPECT_EQ(peer.writes,
               sent(line_enq, sales_heading(1), data(1, "ABCDE123", {}), repeated(line_eot, 10)));
@@ -227,7 +236,7 @@ TEST_F(SendTest, UnansweredTextIsAskedForWithEnqAndSentAgainOnNak) {
     terminal.then(silence, 8);
     terminal.then(ack);  // ENQ: the heading was taken after all
 
-    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_EQ(download(ctx), Er_NOERROR);
 
     EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(1), repeated(line_enq, 9), sales_heading(1),
                                 repeated(line_enq, 9), data(1, "ABCDE123", {}), line_eot));
@@ -242,7 +251,7 @@ TEST_F(SendTest, DamagedAndUnknownBytesAndStrayAnswersToEnqAreIgnored) {
     terminal.then({{NAK, EOT, 'x', ACK}});          // ENQ: only the ACK counts
     terminal.then({{ACK, NAK}, /*damaged=*/true});  // heading: the damaged ACK is not one
 
-    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_EQ(download(ctx), Er_NOERROR);
 
     EXPECT_EQ(peer.writes,
               sent(line_enq, repeated(sales_heading(1), 2), data(1, "ABCDE123", {}), line_eot));
@@ -252,14 +261,14 @@ TEST_F(SendTest, AbortWhileWaitingDiscardsTheQueueAndSendsOneEot) {
     data_file("ABCDE123\r\n");
     terminal.then(ack);
     terminal.then(silence);
-    front.on_pump = [this](RecordingFrontend&) {
+    front.on_pump = [this](RecordingFrontend& f) {
         if (peer.writes.size() == 2) {
-            abort_pressed();
+            f.press_abort();
         }
     };
     const int flushes_before = peer.flush_tx_count;
 
-    EXPECT_EQ(download(), Er_ABORT);
+    EXPECT_EQ(download(ctx), Er_ABORT);
 
     EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(1), line_eot));
     // Once opening the line, once for the abort, once before the EOT.
@@ -267,10 +276,10 @@ TEST_F(SendTest, AbortWhileWaitingDiscardsTheQueueAndSendsOneEot) {
 }
 
 TEST_F(SendTest, BinaryRecordNotEndedByCrLfEndsTheSendAfterTheRecordsBeforeIt) {
-    settings.binary_file = 1;
+    ctx.files.binary = true;
     data_file("ABCDEFGH\r\nIJKLMNOPQ\r\n");
 
-    EXPECT_EQ(download(), Er_RECLEN);
+    EXPECT_EQ(download(ctx), Er_RECLEN);
 
     EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(2), data(1, "ABCDEFGH", {}), line_eot));
 }
@@ -279,7 +288,7 @@ TEST_F(SendTest, LayoutThatWouldOverrunTheTextIsRefusedAsAnUnbuildableHeading) {
     data_file("ABCDE123\r\n");
     transfer.layout.field_count = MAX_FIELDS + 1;
 
-    EXPECT_EQ(download(), Er_PATH);
+    EXPECT_EQ(download(ctx), Er_PATH);
 
     EXPECT_EQ(peer.writes, sent(line_enq, line_eot));
 }
@@ -296,52 +305,53 @@ class SendEndsEarly : public SendTest, public ::testing::WithParamInterface<Earl
 
 TEST_P(SendEndsEarly, NothingIsSent) {
     GetParam().prepare(*this);
-    EXPECT_EQ(download(), GetParam().result);
+    EXPECT_EQ(download(ctx), GetParam().result);
     EXPECT_TRUE(peer.line.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SendEndsEarly,
-    ::testing::Values(EarlyEnd{"missing file",
-                               [](SendTest& test) {
-                                   test.data_file("x\r\n");
-                                   transfer.given_path += ".gone";
-                               },
-                               Er_FILENOTFOUND},
-                      EarlyEnd{"too many records",
-                               [](SendTest& test) { test.data_file(std::string(32768, '\n')); },
-                               Er_RECORDS},
-                      EarlyEnd{"abort while counting",
-                               [](SendTest& test) {
-                                   test.data_file("ABCDE123\r\n");
-                                   test.press_abort_at_once();
-                               },
-                               Er_PATH},
-                      EarlyEnd{"abort before the line is opened",
-                               [](SendTest& test) {
-                                   settings.binary_file =
-                                       1;  // counting a binary file does not look at Abort
-                                   test.data_file("ABCDE123\r\n");
-                                   test.press_abort_at_once();
-                               },
-                               Er_ABORT}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name) {
-            if (c == ' ') {
-                c = '_';
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, SendEndsEarly,
+                         ::testing::Values(EarlyEnd{"missing file",
+                                                    [](SendTest& test) {
+                                                        test.data_file("x\r\n");
+                                                        test.transfer.given_path += ".gone";
+                                                    },
+                                                    Er_FILENOTFOUND},
+                                           EarlyEnd{"too many records",
+                                                    [](SendTest& test) {
+                                                        test.data_file(std::string(32768, '\n'));
+                                                    },
+                                                    Er_RECORDS},
+                                           EarlyEnd{"abort while counting",
+                                                    [](SendTest& test) {
+                                                        test.data_file("ABCDE123\r\n");
+                                                        test.press_abort_at_once();
+                                                    },
+                                                    Er_PATH},
+                                           EarlyEnd{"abort before the line is opened",
+                                                    [](SendTest& test) {
+                                                        // a binary file's count ignores Abort
+                                                        test.ctx.files.binary = true;
+                                                        test.data_file("ABCDE123\r\n");
+                                                        test.press_abort_at_once();
+                                                    },
+                                                    Er_ABORT}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name) {
+                                 if (c == ' ') {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 // --- the trace ---
 
 TEST_F(SendTest, TraceFollowsEveryStateOfASmallSend) {
-    settings.verbose = 2;
+    ctx.tracing = true;
     data_file("ABCDE123\r\n");
 
-    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_EQ(download(ctx), Er_NOERROR);
 
     EXPECT_EQ(front.log, (std::vector<std::string>{
                              "<download()",
@@ -365,12 +375,12 @@ TEST_F(SendTest, TraceFollowsEveryStateOfASmallSend) {
 }
 
 TEST_F(SendTest, TraceOfAFailedSendEndsWithItsResult) {
-    settings.verbose = 2;
+    ctx.tracing = true;
     data_file("");
     terminal.then(ack);
     terminal.then(eot);
 
-    EXPECT_EQ(download(), Er_PEEREOT);
+    EXPECT_EQ(download(ctx), Er_PEEREOT);
 
     const std::vector<std::string> tail(front.log.end() - 5, front.log.end());
     EXPECT_EQ(tail, (std::vector<std::string>{" >DS2();ds=DS5", " <DS5()", " >DS5();ds=DQ",
@@ -379,7 +389,7 @@ TEST_F(SendTest, TraceOfAFailedSendEndsWithItsResult) {
 
 TEST_F(SendTest, NoTraceBelowLevelTwo) {
     data_file("ABCDE123\r\n");
-    EXPECT_EQ(download(), Er_NOERROR);
+    EXPECT_EQ(download(ctx), Er_NOERROR);
     EXPECT_TRUE(front.log.empty());
 }
 
@@ -407,11 +417,12 @@ TEST_P(SendGivesUp, NamingWhatWasAwaitedForHowLongOrWhatTheTerminalDid) {
     }
     terminal.otherwise = silence;
 
-    EXPECT_EQ(download(), GetParam().result);
+    EXPECT_EQ(download(ctx), GetParam().result);
 
-    ASSERT_EQ(causes.noted.size(), 1u);
-    EXPECT_EQ(causes.noted[0].what, default_port_devices[0]);
-    EXPECT_EQ(causes.noted[0].cause, GetParam().cause);
+    const std::vector<Cause> noted = ctx.causes.take(true);
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].what, default_port_devices[0]);
+    EXPECT_EQ(noted[0].cause, GetParam().cause);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -455,11 +466,12 @@ TEST_F(SendTest, DeviceThatGoesAwayEndsTheWaitAtOnceWithItsResult) {
     };
     const Millis start = clock.now();
 
-    EXPECT_EQ(download(), Er_NORESPONSE);
+    EXPECT_EQ(download(ctx), Er_NORESPONSE);
 
     EXPECT_LT(clock.now() - start, ANSWER_WAIT_MS);
-    ASSERT_EQ(causes.noted.size(), 1u);
-    EXPECT_EQ(causes.noted[0].cause,
+    const std::vector<Cause> noted = ctx.causes.take(true);
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].cause,
               "the device went away (unplugged, switched off, or its far end closed)");
 }
 
@@ -474,10 +486,11 @@ TEST(TextTimeout, IsTheTimeOnTheLinePlusTheAnswerTime) {
         {9600, 20, 305},   {57600, 131, 305}, {115200, 131, 304},
     };
     for (const Case& c : cases) {
-        settings.comm.baud_rate = c.baud;
-        EXPECT_EQ(text_timeout(c.length), c.ticks) << c.baud << " baud, " << c.length << " bytes";
+        CommSettings comm;
+        comm.baud_rate = c.baud;
+        EXPECT_EQ(text_timeout(comm, c.length), c.ticks)
+            << c.baud << " baud, " << c.length << " bytes";
     }
-    settings = ProgramSettings{};
 }
 
 }  // namespace
