@@ -12,7 +12,6 @@
 #include "files/table_export.h"
 #include "files/table_import.h"
 #include "input_reader.h"
-#include "settings/settings.h"
 
 namespace {
 
@@ -44,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t options = input.byte();
     const FieldLayout layout = layout_of(input);
     const std::string csv = input.rest();
-    settings.binary_file = (options & BINARY) != 0 ? 1 : 0;
+    const bool binary = (options & BINARY) != 0;
     static const CodePage cp437("CP437");
     const CodePage* code_page = (options & CODE_PAGE) != 0 ? &cp437 : nullptr;
     const ImportOptions how{{}, (options & HEADER) != 0};
 
     std::vector<std::string> records;
     std::string cause;
-    const ResultCode result = records_of_csv(csv, layout, how, code_page, records, cause);
+    const ResultCode result = records_of_csv(csv, layout, binary, how, code_page, records, cause);
     if (result != Er_NOERROR) {
         FUZZ_CHECK(result == Er_FIELDNUM || result == Er_RECLEN || result == Er_PARAM ||
                    result == Er_RECORDS);
@@ -61,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(records.size() <= 32767);
     for (const std::string& record : records) {
         FUZZ_CHECK(record.size() == layout.record_len);
-        FUZZ_CHECK(settings.binary_file != 0 ||
-                   record.find_first_of("\n\x1A") == std::string::npos);
+        FUZZ_CHECK(binary || record.find_first_of("\n\x1A") == std::string::npos);
     }
 
     DataTable table{layout, records};
@@ -70,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(table_text(table, {ExportFormat::csv, {}, false, how.header}, code_page, text,
                           cause) == Er_NOERROR);
     std::vector<std::string> again;
-    FUZZ_CHECK(records_of_csv(text, layout, how, code_page, again, cause) == Er_NOERROR);
+    FUZZ_CHECK(records_of_csv(text, layout, binary, how, code_page, again, cause) == Er_NOERROR);
     FUZZ_CHECK(again == records);
     return 0;
 }

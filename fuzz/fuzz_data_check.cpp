@@ -19,6 +19,7 @@
 #include "protocol/heading_check.h"
 #include "protocol/receive_buffer.h"
 #include "protocol/receive_output.h"
+#include "protocol/transfer_context.h"
 #include "receive_options.h"
 #include "received_files.h"
 #include "stored_text.h"
@@ -38,7 +39,7 @@ const Heading headings[] = {
     {"big.dat     ", {250}},
     {"WIDE        ", {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16}},
 };
-constexpr int MAX_RECORDS = 4;
+constexpr int MOST_RECORDS = 4;
 
 // Each text: a signed difference to the length the heading calls for, a byte of flags, then the
 // text's bytes.
@@ -46,7 +47,7 @@ constexpr std::uint8_t TEXT_OVERFLOW = 0x01;
 constexpr std::uint8_t TEXT_DAMAGED = 0x02;
 constexpr std::uint8_t TEXT_BCC_MADE_RIGHT = 0x04;
 
-Text heading_text(const Heading& heading, std::int32_t record_count) {
+Text heading_text(const TransferContext& ctx, const Heading& heading, std::int32_t record_count) {
     std::uint8_t text[MAX_TEXT_LEN];
     std::uint8_t* at = copy_padded(text, heading.name, NAME_FIELD_LEN);
     at = put_number(at, record_count, COUNT_FIELD_LEN);
@@ -58,23 +59,23 @@ Text heading_text(const Heading& heading, std::int32_t record_count) {
         }
     }
     at = copy_sequence(at, sequences.ETB);
-    if (settings.comm.bcc_enabled != 0) {
+    if (ctx.line.comm.bcc_enabled != 0) {
         const std::uint8_t bcc = calc_bcc(text, static_cast<int>(at - text));
         *at++ = bcc;
     }
     return Text(text, at);
 }
 
-int expected_length() {
-    return data_body_length() + sequences.ETX.length + bcc_length();
+int expected_length(const TransferContext& ctx) {
+    return data_body_length(ctx) + sequences.ETX.length + bcc_length(ctx.line.comm);
 }
 
-Text next_text(InputReader& input, std::uint8_t& flags) {
+Text next_text(const TransferContext& ctx, InputReader& input, std::uint8_t& flags) {
     const auto difference = static_cast<std::int8_t>(input.byte());
     flags = input.byte();
-    const int length = std::max(0, expected_length() + difference);
+    const int length = std::max(0, expected_length(ctx) + difference);
     Text text = input.bytes(static_cast<std::size_t>(length));
-    if ((flags & TEXT_BCC_MADE_RIGHT) != 0 && bcc_length() != 0 && !text.empty()) {
+    if ((flags & TEXT_BCC_MADE_RIGHT) != 0 && bcc_length(ctx.line.comm) != 0 && !text.empty()) {
         text.back() = calc_bcc(text.data(), static_cast<int>(text.size()) - 1);
     }
     return text;
@@ -82,11 +83,11 @@ Text next_text(InputReader& input, std::uint8_t& flags) {
 
 // What a stored record adds to the file: the record and its line end, an LF written as CR LF
 // in text mode. With an empty separator the record is the body after the serial number.
-std::string line_of(const Text& text) {
-    const int serial = settings.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
+std::string line_of(const TransferContext& ctx, const Text& text) {
+    const int serial = ctx.line.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
     const std::string record(text.begin() + serial,
-                             text.begin() + serial + transfer.layout.record_len);
-    if (settings.binary_file != 0) {
+                             text.begin() + serial + ctx.transfer.layout.record_len);
+    if (ctx.files.binary) {
         return record + "\r\n";
     }
     std::string line;
@@ -101,7 +102,10 @@ struct Receive {
     std::uint16_t next = US5;
 };
 
-void judge(const Text& text, std::uint8_t flags, const LineWorld& world, Receive& r) {
+void judge(const Text& text, std::uint8_t flags, LineWorld& world, Receive& r) {
+    TransferContext& ctx = world.ctx;
+    const ReceiveSide& receive = ctx.receive;
+    const CommSettings& comm = ctx.line.comm;
     const std::int32_t stored_before = receive.last_serial_no;
     const std::size_t answers_before = world.peer.line.size();
     const bool spoiled = (flags & (TEXT_OVERFLOW | TEXT_DAMAGED)) != 0;
@@ -110,9 +114,10 @@ void judge(const Text& text, std::uint8_t flags, const LineWorld& world, Receive
         // The serial number is read before the length is judged, since the end sequence it
         // calls for is part of the length: a text too short for one lends the bytes of the text
         // before, and is then refused for its length.
-        const int serial = settings.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
-        StoredText stored(text, (flags & TEXT_OVERFLOW) != 0, (flags & TEXT_DAMAGED) != 0, serial);
-        r.next = pkt_dat_chk(US5, US9, US10, result);
+        const int serial = comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
+        StoredText stored(ctx.receive, text, (flags & TEXT_OVERFLOW) != 0,
+                          (flags & TEXT_DAMAGED) != 0, serial);
+        r.next = pkt_dat_chk(ctx, US5, US9, US10, result);
     }
     FUZZ_CHECK(world.peer.line.size() == answers_before + 1);
     const std::int32_t stored_now = receive.last_serial_no;
@@ -121,18 +126,17 @@ void judge(const Text& text, std::uint8_t flags, const LineWorld& world, Receive
     switch (world.peer.line.back()) {
         case ACK:
             FUZZ_CHECK(result == Er_NOERROR && !spoiled);
-            FUZZ_CHECK(static_cast<int>(text.size()) == expected_length());
+            FUZZ_CHECK(static_cast<int>(text.size()) == expected_length(ctx));
             // ETB and ETX are the same byte.
-            FUZZ_CHECK(text[text.size() - 1 - bcc_length()] == sequences.ETX.bytes[0]);
-            serial_no = settings.comm.serial_numbers != 0 ? get_serial_no(text.data()) : -1;
+            FUZZ_CHECK(text[text.size() - 1 - bcc_length(comm)] == sequences.ETX.bytes[0]);
+            serial_no = comm.serial_numbers != 0 ? get_serial_no(text.data()) : -1;
             if (stored_now == stored_before + 1) {
                 // Stored as the next record: by its number, or for want of one that reads.
-                FUZZ_CHECK(settings.comm.serial_numbers == 0 || serial_no < 0 ||
-                           serial_no == stored_now);
-                r.contents += line_of(text);
+                FUZZ_CHECK(comm.serial_numbers == 0 || serial_no < 0 || serial_no == stored_now);
+                r.contents += line_of(ctx, text);
             } else {
                 // The terminal sent the record stored last again.
-                FUZZ_CHECK(stored_now == stored_before && settings.comm.serial_numbers != 0);
+                FUZZ_CHECK(stored_now == stored_before && comm.serial_numbers != 0);
                 FUZZ_CHECK(serial_no == stored_before);
             }
             FUZZ_CHECK(r.next == (stored_now < receive.rcv_serial_no ? US5 : US9));
@@ -157,31 +161,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputReader input(data, size);
     const std::uint8_t options = input.byte();
     const Heading& heading = headings[input.byte() % std::size(headings)];
-    const std::int32_t record_count = 1 + input.byte() % MAX_RECORDS;
+    const std::int32_t record_count = 1 + input.byte() % MOST_RECORDS;
 
     LineWorld world;
-    apply_line_options(options);
+    TransferContext& ctx = world.ctx;
+    apply_line_options(ctx, options);
     TargetDir target;
-    transfer.paths = TransferPaths{"", target.path(), "(FILE)", ""};
+    ctx.transfer.paths = TransferPaths{"", target.path(), "(FILE)", ""};
     FUZZ_CHECK(sequences.SEP.length == 0);
 
     ResultCode result = Er_GENERAL;
     {
-        StoredText stored(heading_text(heading, record_count), false, false);
-        FUZZ_CHECK(pkt_hdr_chk(US5, US2, US9, US10, result) == US5 && result == Er_NOERROR);
+        StoredText stored(ctx.receive, heading_text(ctx, heading, record_count), false, false);
+        FUZZ_CHECK(pkt_hdr_chk(ctx, US5, US2, US9, US10, result) == US5 && result == Er_NOERROR);
     }
 
     Receive r;
     while (r.next == US5 && !input.empty()) {
         std::uint8_t flags = 0;
-        const Text text = next_text(input, flags);
+        const Text text = next_text(ctx, input, flags);
         judge(text, flags, world, r);
     }
     if (r.next == US9) {
-        FUZZ_CHECK(close_output(Er_NOERROR) == Er_NOERROR);
-        check_received(target, r.contents);
+        FUZZ_CHECK(close_output(ctx, Er_NOERROR) == Er_NOERROR);
+        check_received(ctx, target, r.contents);
     } else {
-        close_output(Er_COMM);
+        close_output(ctx, Er_COMM);
         FUZZ_CHECK(target.as_before());
     }
     return 0;

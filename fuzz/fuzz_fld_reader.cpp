@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check.h"
+#include "files/files_context.h"
 #include "files/fld_reader.h"
 #include "files/names.h"
 #include "files/transfer_files.h"
@@ -42,19 +43,19 @@ const TempDir& directory() {
     return data.dir;
 }
 
-Lengths lengths_taken() {
-    const FieldLayout& layout = transfer.layout;
+Lengths lengths_taken(const FieldLayout& layout) {
     return Lengths(layout.field_len, layout.field_len + layout.field_count);
 }
 
+// Each reading is a send's, with a context of its own.
 ResultCode read_description(const DataFile& file, const std::string& bytes, Lengths& lengths) {
     directory().write(file.description, bytes);
-    transfer = TransferFiles{};
-    FUZZ_CHECK(split_fname(directory() / file.name) == Er_NOERROR);
-    const ResultCode result = read_fld();
+    FilesContext ctx;
+    FUZZ_CHECK(split_fname(ctx, directory() / file.name) == Er_NOERROR);
+    const ResultCode result = read_fld(ctx);
     FUZZ_CHECK(result == Er_NOERROR || result == Er_NOFIELDLEN);
-    FUZZ_CHECK(transfer.layout.field_count <= MAX_FIELDS);
-    lengths = lengths_taken();
+    FUZZ_CHECK(ctx.transfer.layout.field_count <= MAX_FIELDS);
+    lengths = lengths_taken(ctx.transfer.layout);
     for (std::uint16_t length : lengths) {
         FUZZ_CHECK(length >= 1 && length <= MAX_FIELD_LEN);
     }
@@ -126,11 +127,11 @@ ResultCode dialog_reading(const std::string& text, Lengths& lengths) {
 void check_dialog_text(const std::string& given) {
     // The dialog hands over a zero-terminated text.
     const std::string text = given.substr(0, given.find('\0'));
-    transfer = TransferFiles{};
-    const ResultCode result = parse_length_list(text.c_str());
+    FilesContext ctx;
+    const ResultCode result = parse_length_list(ctx, text.c_str());
     Lengths expected;
     FUZZ_CHECK(result == dialog_reading(text, expected));
-    FUZZ_CHECK(lengths_taken() == expected);
+    FUZZ_CHECK(lengths_taken(ctx.transfer.layout) == expected);
 }
 
 }  // namespace

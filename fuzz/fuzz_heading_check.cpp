@@ -17,6 +17,7 @@
 #include "protocol/heading_check.h"
 #include "protocol/receive_buffer.h"
 #include "protocol/receive_output.h"
+#include "protocol/transfer_context.h"
 #include "receive_options.h"
 #include "short_name.h"
 #include "stored_text.h"
@@ -50,13 +51,15 @@ struct Judgement {
 
 // The heading made again from what the check took: its own name field, the record count, the
 // layout of a data file, the end sequence that fits the count and the BCC.
-std::vector<std::uint8_t> heading_made_again(const std::vector<std::uint8_t>& stored) {
+std::vector<std::uint8_t> heading_made_again(const TransferContext& ctx,
+                                             const std::vector<std::uint8_t>& stored) {
+    const ReceiveSide& receive = ctx.receive;
     std::uint8_t text[MAX_TEXT_LEN];
     std::uint8_t* at = std::copy_n(stored.begin(), NAME_FIELD_LEN, text);
     at = put_number(at, receive.rcv_serial_no, COUNT_FIELD_LEN);
     FUZZ_CHECK(at != nullptr);
-    const FieldLayout& layout = transfer.layout;
-    if (transfer.file_kind == KIND_DATA) {
+    const FieldLayout& layout = ctx.transfer.layout;
+    if (ctx.transfer.file_kind == KIND_DATA) {
         at = put_number(at, layout.field_count, FIELD_COUNT_LEN);
         for (int i = 0; at != nullptr && i < layout.field_count; ++i) {
             at = put_ddigits(at, layout.field_len[i]);
@@ -64,14 +67,14 @@ std::vector<std::uint8_t> heading_made_again(const std::vector<std::uint8_t>& st
         FUZZ_CHECK(at != nullptr);
     }
     at = copy_sequence(at, receive.rcv_serial_no > 0 ? sequences.ETB : sequences.ETX);
-    if (settings.comm.bcc_enabled != 0) {
+    if (ctx.line.comm.bcc_enabled != 0) {
         const std::uint8_t bcc = calc_bcc(text, static_cast<int>(at - text));
         *at++ = bcc;
     }
     return std::vector<std::uint8_t>(text, at);
 }
 
-void check_layout() {
+void check_layout(const TransferFiles& transfer) {
     const FieldLayout& layout = transfer.layout;
     if (transfer.file_kind != KIND_DATA) {
         FUZZ_CHECK(layout.field_count == 0);
@@ -89,6 +92,9 @@ void check_layout() {
 }
 
 void check_accepted(const Judgement& j, const TargetDir& target, const LineWorld& world) {
+    const TransferContext& ctx = world.ctx;
+    const ReceiveSide& receive = ctx.receive;
+    const TransferFiles& transfer = ctx.transfer;
     FUZZ_CHECK(j.result == Er_NOERROR && !j.spoiled);
     FUZZ_CHECK(j.next == (receive.rcv_serial_no > 0 ? US5 : US9));
     FUZZ_CHECK(receive.rcv_serial_no >= 0 && receive.rcv_serial_no <= MAX_NUMBER);
@@ -114,23 +120,23 @@ void check_accepted(const Judgement& j, const TargetDir& target, const LineWorld
     FUZZ_CHECK(!world.front.titles.empty() &&
                world.front.titles.back() == "Ostrel - " + paths.fname + paths.ext);
 
-    check_layout();
-    FUZZ_CHECK(heading_made_again(j.heading) == j.heading);
+    check_layout(transfer);
+    FUZZ_CHECK(heading_made_again(ctx, j.heading) == j.heading);
 
     const FieldLayout& layout = transfer.layout;
     const int separators =
         transfer.file_kind == KIND_DATA ? (layout.field_count - 1) * sequences.SEP.length : 0;
-    const int serial = settings.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
+    const int serial = ctx.line.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
     const int longest_end = std::max(sequences.ETB.length, sequences.ETX.length);
     FUZZ_CHECK(receive.rcv_limit ==
-               serial + layout.record_len + separators + longest_end + bcc_length());
+               serial + layout.record_len + separators + longest_end + bcc_length(ctx.line.comm));
     FUZZ_CHECK(receive.rcv_limit < RCV_BUFFER_SIZE);
     if (j.free_bytes) {
         FUZZ_CHECK((layout.record_len + 2) * std::int64_t{receive.rcv_serial_no} <= *j.free_bytes);
     }
 }
 
-void check_refused(const Judgement& j, const TargetDir& target) {
+void check_refused(const Judgement& j, const TargetDir& target, const ReceiveSide& receive) {
     FUZZ_CHECK(j.result == Er_NOERROR && j.next == US2);
     FUZZ_CHECK(!receive.transfer_file);
     FUZZ_CHECK(target.as_before());
@@ -150,9 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t naming = input.byte();
 
     LineWorld world;
-    apply_line_options(options);
+    TransferContext& ctx = world.ctx;
+    apply_line_options(ctx, options);
     const auto disk = static_cast<Disk>(options >> DISK_SHIFT);
-    use_disk(disk);
+    use_disk(ctx, disk);
     TargetDir target;
 
     Judgement j;
@@ -160,18 +167,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     j.chosen.placeholder = placeholder;
     j.chosen.fname = placeholder ? "(FILE)" : input.text(naming & 0x0F);
     j.chosen.ext = input.text((naming >> 4) & 0x07);
-    transfer.paths = TransferPaths{"", target.path(), j.chosen.fname, j.chosen.ext};
+    ctx.transfer.paths = TransferPaths{"", target.path(), j.chosen.fname, j.chosen.ext};
     j.heading = input.bytes(RCV_BUFFER_SIZE);
-    if ((naming & BCC_MADE_RIGHT) != 0 && bcc_length() != 0 && !j.heading.empty()) {
+    if ((naming & BCC_MADE_RIGHT) != 0 && bcc_length(ctx.line.comm) != 0 && !j.heading.empty()) {
         j.heading.back() = calc_bcc(j.heading.data(), static_cast<int>(j.heading.size()) - 1);
     }
     j.spoiled = (options & (OPTION_OVERFLOW | OPTION_DAMAGED)) != 0;
     j.free_bytes = free_bytes_of(disk);
     j.result = Er_GENERAL;
     {
-        StoredText stored(j.heading, (options & OPTION_OVERFLOW) != 0,
+        StoredText stored(ctx.receive, j.heading, (options & OPTION_OVERFLOW) != 0,
                           (options & OPTION_DAMAGED) != 0);
-        j.next = pkt_hdr_chk(US5, US2, US9, US10, j.result);
+        j.next = pkt_hdr_chk(ctx, US5, US2, US9, US10, j.result);
     }
 
     FUZZ_CHECK(world.peer.line.size() == 1);
@@ -180,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_accepted(j, target, world);
             break;
         case NAK:
-            check_refused(j, target);
+            check_refused(j, target, ctx.receive);
             break;
         case EOT:
             check_ended(j);
@@ -190,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(target.outside_untouched());
     // However the heading was judged, a receive that ends now leaves the directory as it was.
-    close_output(Er_ABORT);
+    close_output(ctx, Er_ABORT);
     FUZZ_CHECK(target.as_before());
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check.h"
+#include "files/files_context.h"
 #include "files/names.h"
 #include "files/transfer_files.h"
 #include "protocol/frames.h"
@@ -21,9 +22,10 @@ bool equal_ignoring_case(const std::string& a, const std::string& b) {
 }
 
 void check_split(const std::string& path) {
-    transfer = TransferFiles{};
+    FilesContext ctx;
+    const TransferFiles& transfer = ctx.transfer;
     const TransferPaths plain = split_path(path);
-    const ResultCode result = split_fname(path);
+    const ResultCode result = split_fname(ctx, path);
     const TransferPaths& paths = transfer.paths;
 
     FUZZ_CHECK(paths.drive == plain.drive && paths.dir == plain.dir);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "base/transfer_progress.h"
 #include "check.h"
 #include "files/file_faults.h"
 #include "files/transfer_files.h"
@@ -20,6 +19,7 @@
 #include "protocol/frames.h"
 #include "protocol/receive_buffer.h"
 #include "protocol/receive_driver.h"
+#include "protocol/transfer_context.h"
 #include "receive_options.h"
 #include "received_files.h"
 #include "short_name.h"
@@ -95,7 +95,7 @@ struct Terminal {
 };
 
 // A line error is reported when its byte arrives, so that byte and the rest come a moment later.
-void send(MemoryPort& port, Terminal& terminal) {
+void send(MemoryPort& port, RecordingFrontend& front, Terminal& terminal) {
     if (terminal.next >= terminal.script.size()) {
         return;
     }
@@ -106,7 +106,7 @@ void send(MemoryPort& port, Terminal& terminal) {
     } else if (burst.timing == BURST_AFTER_THE_TIME_OUT) {
         delay = PAST_THE_TIME_OUT;
     } else if (burst.timing == BURST_WITH_ABORT) {
-        abort_pressed();
+        front.press_abort();
         terminal.aborted = true;
     }
     for (std::size_t i = 0; i < burst.bytes.size(); ++i) {
@@ -136,20 +136,22 @@ bool is_receive_result(ResultCode result) {
     }
 }
 
-void check_success(const ChosenName& chosen, const MemoryPort& peer, const TargetDir& target) {
+void check_success(const ChosenName& chosen, const LineWorld& world, const TargetDir& target) {
+    const MemoryPort& peer = world.peer;
+    const ReceiveSide& receive = world.ctx.receive;
     FUZZ_CHECK(!peer.line.empty() && peer.line.back() == ACK);
     // The ENQ, the heading, every record and the closing EOT were acknowledged.
     const auto acks = std::count(peer.line.begin(), peer.line.end(), ACK);
     FUZZ_CHECK(acks >= receive.rcv_serial_no + 3);
     FUZZ_CHECK(receive.last_serial_no == receive.rcv_serial_no);
 
-    const TransferPaths& paths = transfer.paths;
+    const TransferPaths& paths = world.ctx.transfer.paths;
     FUZZ_CHECK(is_checked_short_name(paths.fname, paths.ext));
     if (std::string(chosen.fname) != "(FILE)") {
         FUZZ_CHECK(paths.fname == ascii_capitals(chosen.fname) &&
                    paths.ext == ascii_capitals(chosen.ext));
     }
-    check_received(target, std::nullopt);
+    check_received(world.ctx, target, std::nullopt);
 }
 
 }  // namespace
@@ -161,28 +163,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FileFaults faults = faults_of(input.byte());
 
     LineWorld world;
-    apply_line_options(options);
-    use_disk(static_cast<Disk>(options >> DISK_SHIFT));
+    TransferContext& ctx = world.ctx;
+    apply_line_options(ctx, options);
+    use_disk(ctx, static_cast<Disk>(options >> DISK_SHIFT));
     TargetDir target;
-    transfer.paths = TransferPaths{"", target.path(), chosen.fname, chosen.ext};
-    file_faults = faults;
+    ctx.transfer.paths = TransferPaths{"", target.path(), chosen.fname, chosen.ext};
+    ctx.files.file_faults = faults;
 
     Terminal terminal{script_of(input)};
-    send(world.peer, terminal);
-    world.peer.on_write = [&terminal](MemoryPort& port, const Bytes&) { send(port, terminal); };
+    send(world.peer, world.front, terminal);
+    world.peer.on_write = [&world, &terminal](MemoryPort& port, const Bytes&) {
+        send(port, world.front, terminal);
+    };
 
-    const ResultCode result = upload();
+    const ResultCode result = upload(ctx);
     world.peer.on_write = nullptr;
-    file_faults = FileFaults{};
+    ctx.files.file_faults = FileFaults{};
 
     FUZZ_CHECK(is_receive_result(result));
     FUZZ_CHECK(result != Er_ABORT || terminal.aborted);
     for (const Bytes& write : world.peer.writes) {
         FUZZ_CHECK(write.size() == 1 && (write[0] == ACK || write[0] == NAK || write[0] == EOT));
     }
-    FUZZ_CHECK(!receive.transfer_file);
+    FUZZ_CHECK(!ctx.receive.transfer_file);
     if (result == Er_NOERROR) {
-        check_success(chosen, world.peer, target);
+        check_success(chosen, world, target);
     } else {
         FUZZ_CHECK(target.as_before());
     }

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "files/dos_file.h"
-#include "protocol/receive_disk_space.h"
-#include "settings/settings.h"
+#include "files/files_context.h"
 
 namespace {
 
@@ -22,26 +21,26 @@ std::optional<std::uint64_t> roomy_disk(const std::string&) {
 
 }  // namespace
 
-void apply_line_options(std::uint8_t options) {
-    settings.comm.bcc_enabled = (options & OPTION_BCC) != 0 ? 1 : 0;
-    settings.comm.serial_numbers = (options & OPTION_SERIAL) != 0 ? 1 : 0;
-    settings.binary_file = (options & OPTION_BINARY) != 0 ? 1 : 0;
-    settings.verbose = (options & OPTION_TRACE) != 0 ? 2 : 1;
+void apply_line_options(FilesContext& ctx, std::uint8_t options) {
+    ctx.line.comm.bcc_enabled = (options & OPTION_BCC) != 0 ? 1 : 0;
+    ctx.line.comm.serial_numbers = (options & OPTION_SERIAL) != 0 ? 1 : 0;
+    ctx.files.binary = (options & OPTION_BINARY) != 0;
+    ctx.tracing = (options & OPTION_TRACE) != 0;
 }
 
-void use_disk(Disk disk) {
+void use_disk(FilesContext& ctx, Disk disk) {
     switch (disk) {
         case Disk::real:
-            free_space_query = free_space;
+            ctx.files.free_space_query = free_space;
             break;
         case Disk::failing:
-            free_space_query = failing_disk;
+            ctx.files.free_space_query = failing_disk;
             break;
         case Disk::nearly_full:
-            free_space_query = nearly_full_disk;
+            ctx.files.free_space_query = nearly_full_disk;
             break;
         case Disk::roomy:
-            free_space_query = roomy_disk;
+            ctx.files.free_space_query = roomy_disk;
             break;
     }
 }

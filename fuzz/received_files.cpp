@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "check.h"
+#include "files/files_context.h"
 #include "files/fld_reader.h"
 #include "files/names.h"
 #include "files/transfer_files.h"
-#include "protocol/receive_buffer.h"
+#include "protocol/transfer_context.h"
 
 namespace {
 
@@ -26,9 +27,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // The description's lines that follow from the receive alone; the comments and the date aside.
-std::vector<std::string> expected_description(const std::string& name, std::size_t size) {
-    const FieldLayout& layout = transfer.layout;
-    const std::int32_t count = receive.rcv_serial_no;
+std::vector<std::string> expected_description(const TransferContext& ctx, const std::string& name,
+                                              std::size_t size) {
+    const FieldLayout& layout = ctx.transfer.layout;
+    const std::int32_t count = ctx.receive.rcv_serial_no;
     std::string fields = layout.field_count == 1 ? "field\t" : "fields\t";
     for (int i = 0; i < layout.field_count; ++i) {
         fields += (i > 0 ? " " : "") + std::to_string(layout.field_len[i]);
@@ -37,7 +39,8 @@ std::vector<std::string> expected_description(const std::string& name, std::size
             (count > 1 ? "records\t" : "record\t") + std::to_string(count), fields};
 }
 
-void check_description(const std::string& text, const std::string& name, std::size_t size) {
+void check_description(const TransferContext& ctx, const std::string& text, const std::string& name,
+                       std::size_t size) {
     std::vector<std::string> lines = lines_of(text);
     FUZZ_CHECK(lines.size() >= 2 && lines[0].starts_with('*') && lines[1].starts_with('*'));
     std::vector<std::string> facts;
@@ -46,16 +49,16 @@ void check_description(const std::string& text, const std::string& name, std::si
             facts.push_back(lines[i]);
         }
     }
-    FUZZ_CHECK(facts == expected_description(name, size));
+    FUZZ_CHECK(facts == expected_description(ctx, name, size));
 }
 
-// The description read back as a send would read it gives the lengths it was written with.
-void check_read_back(const TargetDir& target, const std::string& name) {
-    const FieldLayout written = transfer.layout;
-    transfer = TransferFiles{};
-    FUZZ_CHECK(split_fname(target.path() + name) == Er_NOERROR);
-    FUZZ_CHECK(read_fld() == Er_NOERROR);
-    const FieldLayout& read = transfer.layout;
+// The description read back as a send would read it, in a context of its own, gives the lengths
+// it was written with.
+void check_read_back(const FieldLayout& written, const TargetDir& target, const std::string& name) {
+    FilesContext send;
+    FUZZ_CHECK(split_fname(send, target.path() + name) == Er_NOERROR);
+    FUZZ_CHECK(read_fld(send) == Er_NOERROR);
+    const FieldLayout& read = send.transfer.layout;
     FUZZ_CHECK(read.field_count == written.field_count);
     for (int i = 0; i < read.field_count; ++i) {
         FUZZ_CHECK(read.field_len[i] == written.field_len[i]);
@@ -64,7 +67,9 @@ void check_read_back(const TargetDir& target, const std::string& name) {
 
 }  // namespace
 
-void check_received(const TargetDir& target, const std::optional<std::string>& contents) {
+void check_received(const TransferContext& ctx, const TargetDir& target,
+                    const std::optional<std::string>& contents) {
+    const TransferFiles& transfer = ctx.transfer;
     FUZZ_CHECK(target.outside_untouched());
     const TransferPaths& paths = transfer.paths;
     const std::string name = paths.fname + paths.ext;
@@ -75,8 +80,8 @@ void check_received(const TargetDir& target, const std::optional<std::string>& c
         FUZZ_CHECK(received == *contents);
     }
     const std::int64_t announced_size =
-        receive.rcv_serial_no * (transfer.layout.record_len + LINE_END_LEN);
-    if (settings.binary_file != 0) {
+        ctx.receive.rcv_serial_no * (transfer.layout.record_len + LINE_END_LEN);
+    if (ctx.files.binary) {
         // One line of the record length per announced record.
         FUZZ_CHECK(static_cast<std::int64_t>(received.size()) == announced_size);
         const std::size_t line_len = transfer.layout.record_len + LINE_END_LEN;
@@ -94,11 +99,11 @@ void check_received(const TargetDir& target, const std::optional<std::string>& c
     const std::string description_name = paths.fname + FLD_EXT;
     if (described) {
         FUZZ_CHECK(files.contains(description_name));
-        check_description(files[description_name], name, received.size());
+        check_description(ctx, files[description_name], name, received.size());
         expected[description_name] = files[description_name];
     }
     FUZZ_CHECK(files == expected);
     if (described) {
-        check_read_back(target, name);
+        check_read_back(transfer.layout, target, name);
     }
 }

@@ -83,12 +83,6 @@ class BackupTest : public FilesFixture {
   protected:
     static constexpr const char* RECORD = "new record\n";
 
-    void TearDown() override {
-        file_faults = FileFaults{};
-        take_failure_cause();
-        FilesFixture::TearDown();
-    }
-
     void older_pair(const std::string& contents) {
         dir.write("DATA.TXT", contents + "\r\n");
         dir.write("DATA.FLD", "fields " + std::to_string(contents.size()) + "\r\n");
@@ -100,7 +94,7 @@ class BackupTest : public FilesFixture {
         transfer.file_kind = KIND_DATA;
         transfer.layout.field_count = 1;
         transfer.layout.field_len[0] = 10;
-        if (output.prepare(transfer.paths.joined(), description_path(), false, plan) !=
+        if (output.prepare(transfer.paths.joined(), description_path(transfer), false, plan) !=
             FileError::none) {
             return false;
         }
@@ -114,9 +108,9 @@ class BackupTest : public FilesFixture {
 
     ResultCode store(const BackupPlan& plan) {
         if (!receive(plan)) {
-            return write_fld(output, Er_PATH, 1);
+            return write_fld(ctx, output, Er_PATH, 1);
         }
-        return write_fld(output, Er_NOERROR, 1);
+        return write_fld(ctx, output, Er_NOERROR, 1);
     }
 
     // The names of the folder with the first line of each.
@@ -128,7 +122,7 @@ class BackupTest : public FilesFixture {
         return lines;
     }
 
-    ReceivedOutput output;
+    ReceivedOutput output{ctx};
 };
 
 TEST_F(BackupTest, NumberedBackupsOfThePairShareOneNumber) {
@@ -191,7 +185,8 @@ TEST_F(BackupTest, ABackupNameThatCannotTakeTheFileRefusesTheReceiveAsItWas) {
     const Files before = dir.snapshot();
     EXPECT_EQ(store({BackupControl::simple, "~"}), Er_PATH);
     EXPECT_EQ(dir.snapshot(), before);
-    EXPECT_EQ(take_failure_cause(), cause_text({dir / "DATA.FLD~", "is a directory", {}}));
+    EXPECT_EQ(take_failure_cause(ctx.causes),
+              cause_text({dir / "DATA.FLD~", "is a directory", {}}));
 }
 
 TEST_F(BackupTest, ASuffixThatWouldNameTheNewDescriptionIsRefusedAtTheHeading) {
@@ -199,11 +194,11 @@ TEST_F(BackupTest, ASuffixThatWouldNameTheNewDescriptionIsRefusedAtTheHeading) {
     const Files before = dir.snapshot();
     transfer.paths = split_path(dir / "DATA");
     transfer.file_kind = KIND_DATA;
-    EXPECT_EQ(output.prepare(transfer.paths.joined(), description_path(), false,
+    EXPECT_EQ(output.prepare(transfer.paths.joined(), description_path(transfer), false,
                              {BackupControl::existing, ".FLD"}),
               FileError::other);
     EXPECT_EQ(dir.snapshot(), before);
-    EXPECT_EQ(take_failure_cause(),
+    EXPECT_EQ(take_failure_cause(ctx.causes),
               cause_text({dir / "DATA.FLD",
                           "the simple backup of " + dir / "DATA" + " would take its name",
                           "choose another --suffix"}));
@@ -230,7 +225,7 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
             file_faults = FileFaults{};
             if (result != Er_NOERROR) {
                 EXPECT_EQ(dir.snapshot(), before);
-                EXPECT_TRUE(take_failure_cause()) << "no cause noted";
+                EXPECT_TRUE(take_failure_cause(ctx.causes)) << "no cause noted";
                 continue;
             }
             Files expected = before;
@@ -252,7 +247,7 @@ TEST_F(BackupTest, AFolderThatTakesNoNewFileTakesNoBackupEither) {
     file_faults = FileFaults{.fail_at = 1, .error_number = EACCES};
     EXPECT_FALSE(receive({BackupControl::numbered, "~"}));
     EXPECT_EQ(dir.snapshot(), before);
-    const std::optional<std::string> cause = take_failure_cause();
+    const std::optional<std::string> cause = take_failure_cause(ctx.causes);
     ASSERT_TRUE(cause);
     EXPECT_NE(cause->find("no backup of it can be made"), std::string::npos) << *cause;
 }

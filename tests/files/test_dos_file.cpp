@@ -171,7 +171,7 @@ TEST_F(DosFileTest, FileServices) {
     EXPECT_FALSE(free_space(dir / "MISSING"));
 
     dir.write("B.TXT", "old");
-    EXPECT_TRUE(rename_file(dir / "A.TXT", dir / "B.TXT"));
+    EXPECT_TRUE(rename_file(dir / "A.TXT", dir / "B.TXT", nullptr));
     EXPECT_EQ(dir.read("B.TXT"), "12345");
     EXPECT_TRUE(remove_file(dir / "B.TXT"));
     EXPECT_TRUE(dir.snapshot().empty());

@@ -10,8 +10,8 @@
 
 namespace {
 
-std::vector<std::uint16_t> lengths() {
-    return {transfer.layout.field_len, transfer.layout.field_len + transfer.layout.field_count};
+std::vector<std::uint16_t> lengths(const FieldLayout& layout) {
+    return {layout.field_len, layout.field_len + layout.field_count};
 }
 
 std::string repeated(const std::string& item, int times) {
@@ -43,10 +43,10 @@ TEST_P(FldReaderTest, PreparesTheLayout) {
     front.field_text = "7";
     ASSERT_EQ(choose(c.data_name), Er_NOERROR);
 
-    EXPECT_EQ(prepare_layout(), c.result);
+    EXPECT_EQ(prepare_layout(ctx), c.result);
     EXPECT_EQ(front.field_questions, c.asked ? 1 : 0);
     if (c.result == Er_NOERROR) {
-        EXPECT_EQ(lengths(), c.lengths);
+        EXPECT_EQ(lengths(transfer.layout), c.lengths);
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(FilesFixture, RecordLengthOfDataFileIsTheSum) {
     dir.write("DATA.TXT", "");
     dir.write("DATA.FLD", "FIELDS" + repeated(" 16", 15) + "\r\n");
     ASSERT_EQ(choose("DATA.TXT"), Er_NOERROR);
-    ASSERT_EQ(prepare_layout(), Er_NOERROR);
+    ASSERT_EQ(prepare_layout(ctx), Er_NOERROR);
     EXPECT_EQ(transfer.layout.field_total, 240);
     EXPECT_EQ(transfer.layout.record_len, 240);
 }
@@ -174,9 +174,9 @@ TEST_F(FilesFixture, MissingDataFileSkipsTheDescription) {
     dir.write("DATA.FLD", "FIELDS 3\r\n");
     front.field_text = "5";
     ASSERT_EQ(choose("DATA.TXT"), Er_NOERROR);
-    EXPECT_EQ(prepare_layout(), Er_NOERROR);
+    EXPECT_EQ(prepare_layout(ctx), Er_NOERROR);
     EXPECT_EQ(front.field_questions, 1);
-    EXPECT_EQ(lengths(), std::vector<std::uint16_t>{5});
+    EXPECT_EQ(lengths(transfer.layout), std::vector<std::uint16_t>{5});
 }
 
 TEST_F(FilesFixture, ProgramFilesNeverReadADescription) {
@@ -184,11 +184,11 @@ TEST_F(FilesFixture, ProgramFilesNeverReadADescription) {
         {"PROG.PD3", 128}, {"PROG.EX3", 130}, {"prog.fn3", 130}};
     for (const auto& [name, record_len] : cases) {
         SCOPED_TRACE(name);
-        transfer = TransferFiles{};
+        fresh_context();
         dir.write(name, "");
         dir.write("PROG.FLD", "FIELDS 999\r\n");
         ASSERT_EQ(choose(name), Er_NOERROR);
-        EXPECT_EQ(prepare_layout(), Er_NOERROR);
+        EXPECT_EQ(prepare_layout(ctx), Er_NOERROR);
         EXPECT_EQ(transfer.layout.record_len, record_len);
         EXPECT_EQ(transfer.layout.field_count, 0);
     }
@@ -197,7 +197,7 @@ TEST_F(FilesFixture, ProgramFilesNeverReadADescription) {
 
 TEST_F(FilesFixture, NoNameNoPreparation) {
     ASSERT_EQ(choose(""), Er_NOERROR);
-    EXPECT_EQ(prepare_layout(), Er_NOERROR);
+    EXPECT_EQ(prepare_layout(ctx), Er_NOERROR);
     EXPECT_EQ(front.field_questions, 0);
 }
 
@@ -232,19 +232,19 @@ TEST_F(FilesFixture, FieldLengthDialogSyntax) {
     };
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.text.value_or("(cancel)"));
-        transfer.layout = FieldLayout{};
-        causes = CauseState{};
+        fresh_context();
         front.field_text = c.text;
-        EXPECT_EQ(ask_field_lengths(), c.result);
+        EXPECT_EQ(ask_field_lengths(ctx), c.result);
         if (c.result == Er_NOERROR) {
-            EXPECT_EQ(lengths(), c.lengths);
+            EXPECT_EQ(lengths(transfer.layout), c.lengths);
         }
+        const std::vector<Cause> noted = ctx.causes.take(true);
         if (c.cause.empty()) {
-            EXPECT_TRUE(causes.noted.empty());
+            EXPECT_TRUE(noted.empty());
         } else {
-            ASSERT_EQ(causes.noted.size(), 1u);
-            EXPECT_EQ(causes.noted[0].what, "field lengths \"" + *c.text + '"');
-            EXPECT_EQ(causes.noted[0].cause, c.cause);
+            ASSERT_EQ(noted.size(), 1u);
+            EXPECT_EQ(noted[0].what, "field lengths \"" + *c.text + '"');
+            EXPECT_EQ(noted[0].cause, c.cause);
         }
     }
 }
@@ -273,17 +273,17 @@ TEST_F(FilesFixture, FldWithoutLengthsSaysWhichLineFailedOrWhatWasMissing) {
     };
     for (const FldFailureCase& c : cases) {
         SCOPED_TRACE(c.fld);
-        reset_files_state();
-        causes = CauseState{};
+        fresh_context();
         dir.write(c.data_name, "data\r\n");
         dir.write(c.fld_name, c.fld);
         ASSERT_EQ(choose(c.data_name), Er_NOERROR);
 
-        EXPECT_EQ(read_fld(), Er_NOFIELDLEN);
+        EXPECT_EQ(read_fld(ctx), Er_NOFIELDLEN);
 
-        ASSERT_EQ(causes.noted.size(), 1u);
-        EXPECT_EQ(causes.noted[0].what, dir / c.fld_name);
-        EXPECT_EQ(causes.noted[0].cause, c.cause);
+        const std::vector<Cause> noted = ctx.causes.take(true);
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].what, dir / c.fld_name);
+        EXPECT_EQ(noted[0].cause, c.cause);
     }
 }
 

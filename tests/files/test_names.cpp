@@ -3,16 +3,11 @@
 #include <set>
 #include <string>
 
+#include "files/files_context.h"
 #include "files/names.h"
 #include "files/transfer_files.h"
 
 namespace {
-
-class NamesTest : public ::testing::Test {
-  protected:
-    void SetUp() override { transfer = TransferFiles{}; }
-    void TearDown() override { transfer = TransferFiles{}; }
-};
 
 struct NameCase {
     const char* path;
@@ -49,30 +44,31 @@ const NameCase name_cases[] = {
     {"X", Er_NOERROR, "X", "", KIND_DATA},
 };
 
-TEST_F(NamesTest, NameRulesAndKinds) {
+TEST(NamesTest, NameRulesAndKinds) {
     for (const NameCase& c : name_cases) {
         SCOPED_TRACE(c.path);
-        transfer = TransferFiles{};
-        EXPECT_EQ(split_fname(c.path), c.result);
-        EXPECT_EQ(transfer.has_fname, 1);
-        EXPECT_EQ(transfer.paths.fname, c.fname);
-        EXPECT_EQ(transfer.paths.ext, c.ext);
-        EXPECT_EQ(transfer.file_kind, c.kind);
-        EXPECT_EQ(transfer.given_path, c.path);
+        FilesContext ctx;
+        EXPECT_EQ(split_fname(ctx, c.path), c.result);
+        EXPECT_EQ(ctx.transfer.has_fname, 1);
+        EXPECT_EQ(ctx.transfer.paths.fname, c.fname);
+        EXPECT_EQ(ctx.transfer.paths.ext, c.ext);
+        EXPECT_EQ(ctx.transfer.file_kind, c.kind);
+        EXPECT_EQ(ctx.transfer.given_path, c.path);
     }
 }
 
-TEST_F(NamesTest, PathWithoutNameIsNotChecked) {
-    transfer.file_kind = KIND_EX3;
+TEST(NamesTest, PathWithoutNameIsNotChecked) {
+    FilesContext ctx;
+    ctx.transfer.file_kind = KIND_EX3;
     for (const char* path : {"C:\\DATA\\", "data/", "C:"}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(split_fname(path), Er_NOERROR);
-        EXPECT_EQ(transfer.has_fname, 0);
-        EXPECT_EQ(transfer.file_kind, KIND_EX3);
+        EXPECT_EQ(split_fname(ctx, path), Er_NOERROR);
+        EXPECT_EQ(ctx.transfer.has_fname, 0);
+        EXPECT_EQ(ctx.transfer.file_kind, KIND_EX3);
     }
 }
 
-TEST_F(NamesTest, SplitKeepsDriveAndDirectoryAsGiven) {
+TEST(NamesTest, SplitKeepsDriveAndDirectoryAsGiven) {
     struct SplitCase {
         const char* path;
         TransferPaths parts;
@@ -95,7 +91,7 @@ TEST_F(NamesTest, SplitKeepsDriveAndDirectoryAsGiven) {
     }
 }
 
-TEST_F(NamesTest, SplitCutsEachPartTo255) {
+TEST(NamesTest, SplitCutsEachPartTo255) {
     const std::string long_dir = "/" + std::string(300, 'd') + "/";
     const TransferPaths parts =
         split_path(long_dir + std::string(300, 'n') + "." + std::string(300, 'e'));
@@ -105,7 +101,7 @@ TEST_F(NamesTest, SplitCutsEachPartTo255) {
     EXPECT_EQ(parts.ext[0], '.');
 }
 
-TEST_F(NamesTest, ExtensionMustBeginWithDot) {
+TEST(NamesTest, ExtensionMustBeginWithDot) {
     std::string fname = "A";
     std::string ext = "B";
     EXPECT_EQ(chk_fname(fname, ext), Er_FILENAME);

@@ -53,17 +53,11 @@ class WriteFldTest : public FilesFixture {
         transfer.file_kind = kind_of_ext(transfer.paths.ext);
         transfer.layout.field_count = static_cast<std::uint16_t>(fields.size());
         std::copy(fields.begin(), fields.end(), transfer.layout.field_len);
-        ASSERT_EQ(output.prepare(transfer.paths.joined(), description_path(), false),
+        ASSERT_EQ(output.prepare(transfer.paths.joined(), description_path(transfer), false),
                   FileError::none);
         for (int i = 0; i < records; ++i) {
             output.file().write(record.data(), record.size());
         }
-    }
-
-    void TearDown() override {
-        file_faults = FileFaults{};
-        take_failure_cause();
-        FilesFixture::TearDown();
     }
 
     // Gives the output file, still under its temporary name, a last-write time.
@@ -90,13 +84,13 @@ class WriteFldTest : public FilesFixture {
         return dos_lines(dir.read(name));
     }
 
-    ReceivedOutput output;
+    ReceivedOutput output{ctx};
 };
 
 TEST_F(WriteFldTest, DescribesAReceivedDataFile) {
     receive("DATA.TXT", {10, 5, 20}, 3);
     date_output(2045, 1, 2, 3, 4, 5);
-    ASSERT_EQ(write_fld(output, Er_NOERROR, 3), Er_NOERROR);
+    ASSERT_EQ(write_fld(ctx, output, Er_NOERROR, 3), Er_NOERROR);
 
     const std::vector<std::string> lines = description("DATA.FLD");
     ASSERT_EQ(lines.size(), 7u);
@@ -108,8 +102,8 @@ TEST_F(WriteFldTest, DescribesAReceivedDataFile) {
     EXPECT_EQ(facts, expected);
     EXPECT_EQ(dir.read("DATA.TXT"), lines_of(3));
     // What the disk check at the heading counts for it.
-    EXPECT_LE(dir.read("DATA.FLD").size(), description_size(111, 3));
-    EXPECT_GE(dir.read("DATA.FLD").size() + 4, description_size(111, 3));
+    EXPECT_LE(dir.read("DATA.FLD").size(), description_size(transfer, 111, 3));
+    EXPECT_GE(dir.read("DATA.FLD").size() + 4, description_size(transfer, 111, 3));
 }
 
 TEST_F(WriteFldTest, RecordAndFieldLinesInTheSingular) {
@@ -127,7 +121,7 @@ TEST_F(WriteFldTest, RecordAndFieldLinesInTheSingular) {
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.record_line);
         receive("DATA.TXT", c.fields, c.records);
-        ASSERT_EQ(write_fld(output, Er_NOERROR, c.records), Er_NOERROR);
+        ASSERT_EQ(write_fld(ctx, output, Er_NOERROR, c.records), Er_NOERROR);
         const std::vector<std::string> lines = description("DATA.FLD");
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], c.record_line);
@@ -139,7 +133,7 @@ TEST_F(WriteFldTest, ProgramFilesAndFldNamesGetNoDescription) {
     for (const char* name : {"PROG.PD3", "LIST.FLD"}) {
         SCOPED_TRACE(name);
         receive(name, {35}, 1);
-        ASSERT_EQ(write_fld(output, Er_NOERROR, 1), Er_NOERROR);
+        ASSERT_EQ(write_fld(ctx, output, Er_NOERROR, 1), Er_NOERROR);
     }
     const std::map<std::string, std::string> expected = {{"PROG.PD3", lines_of(1)},
                                                          {"LIST.FLD", lines_of(1)}};
@@ -151,7 +145,7 @@ TEST_F(WriteFldTest, FailedReceiveLeavesTheDirectoryAsItWas) {
     dir.write("DATA.FLD", "FIELDS 5\r\n");
     const auto before = dir.snapshot();
     receive("DATA.TXT", {10, 5, 20}, 2);
-    EXPECT_EQ(write_fld(output, Er_ABORT, 3), Er_ABORT);
+    EXPECT_EQ(write_fld(ctx, output, Er_ABORT, 3), Er_ABORT);
     EXPECT_FALSE(output.file().is_open());
     EXPECT_EQ(dir.snapshot(), before);
 }
@@ -160,7 +154,7 @@ TEST_F(WriteFldTest, SuccessfulReceiveReplacesFileAndDescription) {
     dir.write("DATA.TXT", "older\r\n");
     dir.write("DATA.FLD", "FIELDS 5\r\n");
     receive("DATA.TXT", {10, 5, 20}, 1);
-    ASSERT_EQ(write_fld(output, Er_NOERROR, 1), Er_NOERROR);
+    ASSERT_EQ(write_fld(ctx, output, Er_NOERROR, 1), Er_NOERROR);
     EXPECT_EQ(dir.read("DATA.TXT"), lines_of(1));
     EXPECT_EQ(description("DATA.FLD").back(), "fields\t10 5 20");
     EXPECT_EQ(dir.snapshot().size(), 2u);
@@ -175,12 +169,12 @@ TEST_F(WriteFldTest, NamesThatCannotTakeTheFilesAreRefusedWhenTheOutputIsPrepare
         SCOPED_TRACE(name);
         transfer.paths = split_path(dir / name);
         transfer.file_kind = KIND_DATA;
-        EXPECT_EQ(output.prepare(transfer.paths.joined(), description_path(), false),
+        EXPECT_EQ(output.prepare(transfer.paths.joined(), description_path(transfer), false),
                   FileError::other);
         EXPECT_FALSE(output.file().is_open());
         EXPECT_EQ(dir.snapshot(), before);
     }
-    EXPECT_EQ(take_failure_cause(), cause_text({dir / "DATA.FLD", "is a directory", {}}));
+    EXPECT_EQ(take_failure_cause(ctx.causes), cause_text({dir / "DATA.FLD", "is a directory", {}}));
 }
 
 // Whatever step of a successful receive's end fails, the folder keeps the older pair, whole.
@@ -198,7 +192,7 @@ TEST_F(WriteFldTest, AFailureAtAnyStepLeavesTheOlderPairAsItWas) {
             transfer.file_kind = KIND_DATA;
             transfer.layout.field_count = 1;
             transfer.layout.field_len[0] = 35;
-            if (output.prepare(transfer.paths.joined(), description_path(), false) !=
+            if (output.prepare(transfer.paths.joined(), description_path(transfer), false) !=
                 FileError::none) {
                 EXPECT_EQ(dir.snapshot(), before);
                 continue;
@@ -207,11 +201,11 @@ TEST_F(WriteFldTest, AFailureAtAnyStepLeavesTheOlderPairAsItWas) {
             if (!written) {
                 output.file().note_failure();
             }
-            const ResultCode result = write_fld(output, written ? Er_NOERROR : Er_DISKFULL, 1);
+            const ResultCode result = write_fld(ctx, output, written ? Er_NOERROR : Er_DISKFULL, 1);
             succeeded = file_faults.counted < step;
             if (result != Er_NOERROR) {
                 EXPECT_EQ(dir.snapshot(), before);
-                EXPECT_TRUE(take_failure_cause()) << "no cause noted";
+                EXPECT_TRUE(take_failure_cause(ctx.causes)) << "no cause noted";
             } else {
                 EXPECT_EQ(dir.read("DATA.TXT"), lines_of(1));
                 EXPECT_EQ(description("DATA.FLD").back(), "field\t35");
@@ -224,11 +218,11 @@ TEST_F(WriteFldTest, AFailureAtAnyStepLeavesTheOlderPairAsItWas) {
 
 TEST_F(WriteFldTest, DescriptionIsReadBackWhenTheFileIsSent) {
     receive("DATA.TXT", {10, 5, 20}, 3);
-    ASSERT_EQ(write_fld(output, Er_NOERROR, 3), Er_NOERROR);
+    ASSERT_EQ(write_fld(ctx, output, Er_NOERROR, 3), Er_NOERROR);
 
-    transfer = TransferFiles{};
+    fresh_context();
     ASSERT_EQ(choose("DATA.TXT"), Er_NOERROR);
-    ASSERT_EQ(prepare_layout(), Er_NOERROR);
+    ASSERT_EQ(prepare_layout(ctx), Er_NOERROR);
     EXPECT_EQ(front.field_questions, 0);
     EXPECT_EQ(transfer.layout.field_count, 3);
     EXPECT_EQ(transfer.layout.record_len, 35);

@@ -9,6 +9,7 @@
 
 #include "base/cause.h"
 #include "files/file_faults.h"
+#include "files/files_context.h"
 #include "files/received_file.h"
 #include "files/temporary_names.h"
 #include "tests/support/noted_cause.h"
@@ -29,11 +30,6 @@ class ReceivedFileTest : public ::testing::Test {
     void SetUp() override {
         dir.write("DATA.TXT", "older file\r\n");
         before = dir.snapshot();
-        take_failure_cause();
-    }
-    void TearDown() override {
-        file_faults = FileFaults{};
-        take_failure_cause();
     }
 
     void receive(ReceivedFile& file, const std::string& name, const std::string& text) {
@@ -43,11 +39,13 @@ class ReceivedFileTest : public ::testing::Test {
 
     TempDir dir;
     std::map<std::string, std::string> before;
+    FilesContext ctx;  // the receive's: its causes and its file faults
+    FileFaults& file_faults = ctx.files.file_faults;
 };
 
 TEST_F(ReceivedFileTest, PutInPlaceReplacesTheOlderFileKeepingItsPermissions) {
     ASSERT_EQ(chmod((dir / "DATA.TXT").c_str(), 0640), 0);
-    ReceivedFile file;
+    ReceivedFile file{ctx};
     receive(file, "DATA.TXT", "new\n");
     EXPECT_EQ(dir.read("DATA.TXT"), "older file\r\n");  // untouched while receiving
     EXPECT_EQ(dir.snapshot().size(), 2u);
@@ -62,7 +60,7 @@ TEST_F(ReceivedFileTest, PutInPlaceReplacesTheOlderFileKeepingItsPermissions) {
 
 TEST_F(ReceivedFileTest, DiscardAndDestructionLeaveTheFolderAsItWas) {
     {
-        ReceivedFile file;
+        ReceivedFile file{ctx};
         receive(file, "DATA.TXT", "partial\n");
         file.discard();
         EXPECT_EQ(dir.snapshot(), before);
@@ -87,10 +85,10 @@ TEST_F(ReceivedFileTest, ANameThatCannotTakeAFileIsRefusedBeforeAnythingChanges)
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ReceivedFile file;
+        ReceivedFile file{ctx};
         EXPECT_EQ(file.prepare(dir / c.name, false), c.error);
         EXPECT_FALSE(file.is_open());
-        const std::optional<std::string> cause = take_failure_cause();
+        const std::optional<std::string> cause = take_failure_cause(ctx.causes);
         ASSERT_TRUE(cause);
         EXPECT_NE(cause->find(c.cause), std::string::npos) << *cause;
     }
@@ -100,7 +98,7 @@ TEST_F(ReceivedFileTest, ANameThatCannotTakeAFileIsRefusedBeforeAnythingChanges)
 TEST_F(ReceivedFileTest, ALinkAtTheNameIsReplacedAndNeverFollowed) {
     dir.write("ELSEWHERE.TXT", "not ours\r\n");
     fs::create_symlink(dir / "ELSEWHERE.TXT", dir.path() / "LINK.TXT");
-    ReceivedFile file;
+    ReceivedFile file{ctx};
     receive(file, "LINK.TXT", "new\n");
     ASSERT_TRUE(file.finish());
     ASSERT_TRUE(file.put_in_place());
@@ -117,7 +115,7 @@ class RefusingFolder : public ReceivedFileTest {
 
 TEST_F(RefusingFolder, AnOlderFileThatMayBeWrittenIsWrittenOver) {
     refuse_new_files();
-    ReceivedFile file;
+    ReceivedFile file{ctx};
     receive(file, "DATA.TXT", "new\n");
     EXPECT_TRUE(file.in_place());
     ASSERT_TRUE(file.finish());
@@ -129,26 +127,26 @@ TEST_F(RefusingFolder, AnOlderFileThatMayBeWrittenIsWrittenOver) {
 TEST_F(RefusingFolder, FailureBeforeTheFirstByteKeepsTheOlderFileAfterItTheFileIsEmptied) {
     {
         refuse_new_files();
-        ReceivedFile untouched;
+        ReceivedFile untouched{ctx};
         ASSERT_EQ(untouched.prepare(dir / "DATA.TXT", false), FileError::none);
         untouched.discard();
         EXPECT_EQ(dir.snapshot(), before);
     }
     refuse_new_files();
-    ReceivedFile written;
+    ReceivedFile written{ctx};
     receive(written, "DATA.TXT", "new\n");
     written.discard();
     EXPECT_EQ(dir.read("DATA.TXT"), "");
-    const std::optional<std::string> cause = take_failure_cause();
+    const std::optional<std::string> cause = take_failure_cause(ctx.causes);
     ASSERT_TRUE(cause);
     EXPECT_NE(cause->find("DATA.TXT: emptied"), std::string::npos) << *cause;
 }
 
 TEST_F(RefusingFolder, WithoutAnOlderFileTheFolderIsNamedAsTheCause) {
     refuse_new_files();
-    ReceivedFile file;
+    ReceivedFile file{ctx};
     EXPECT_EQ(file.prepare(dir / "NEW.TXT", false), FileError::access_denied);
-    EXPECT_EQ(take_failure_cause(),
+    EXPECT_EQ(take_failure_cause(ctx.causes),
               cause_text({dir / "", "permission denied: no file may be created in it",
                           "receive into a folder that you may write to"}));
     EXPECT_EQ(dir.snapshot(), before);
@@ -158,7 +156,7 @@ TEST_F(ReceivedFileTest, StaleTemporaryFilesGoButThoseOfALiveReceiveStay) {
     const std::string stale = temporary_name_for(dir / "DATA.TXT");
     std::filesystem::copy_file(dir / "DATA.TXT", stale);
     dir.write(".NOTES.TXT.part", "a file of the user's, not of this form");
-    ReceivedFile live;
+    ReceivedFile live{ctx};
     receive(live, "DATA.TXT", "new\n");
     const auto with_live = dir.snapshot();
     EXPECT_EQ(with_live.size(), before.size() + 3);

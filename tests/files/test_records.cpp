@@ -14,7 +14,7 @@ class RecordsTest : public FilesFixture {
     // Opens the file to send as the send driver does.
     void open_file(const std::string& bytes, bool binary, std::uint16_t kind,
                    std::uint16_t record_len) {
-        settings.binary_file = binary ? 1 : 0;
+        ctx.files.binary = binary;
         transfer.file_kind = kind;
         transfer.layout.record_len = record_len;
         dir.write("SEND.DAT", bytes);
@@ -24,7 +24,7 @@ class RecordsTest : public FilesFixture {
     std::string next_record() {
         std::string record(transfer.layout.record_len, '?');
         auto* start = reinterpret_cast<std::uint8_t*>(record.data());
-        std::uint8_t* end = read_record(start, transfer.layout.record_len, file);
+        std::uint8_t* end = read_record(ctx, start, transfer.layout.record_len, file);
         if (end == nullptr) {
             return "(failed)";
         }
@@ -76,7 +76,7 @@ TEST_F(RecordsTest, CountsRecordsAndRewinds) {
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.name);
         open_file(c.bytes, c.binary, KIND_DATA, c.record_len);
-        EXPECT_EQ(datlines(file), c.count);
+        EXPECT_EQ(datlines(ctx, file), c.count);
         EXPECT_EQ(file.getc(), c.bytes.empty() ? EOF : static_cast<std::uint8_t>(c.bytes[0]));
         file.close();
     }
@@ -84,18 +84,18 @@ TEST_F(RecordsTest, CountsRecordsAndRewinds) {
 
 TEST_F(RecordsTest, CountingPumpsEveryHundredLinesAndStopsOnAbort) {
     open_file(lines(250, "x\n"), false, KIND_DATA, 1);
-    EXPECT_EQ(datlines(file), 250);
+    EXPECT_EQ(datlines(ctx, file), 250);
     EXPECT_EQ(front.pumps, 3);  // before lines 1, 101 and 201
 
     file.close();
     front.pumps = 0;
     front.on_pump = [](RecordingFrontend& f) {
         if (f.pumps == 2) {
-            abort_pressed();
+            f.press_abort();
         }
     };
     open_file(lines(250, "x\n"), false, KIND_DATA, 1);
-    EXPECT_EQ(datlines(file), -1);
+    EXPECT_EQ(datlines(ctx, file), -1);
     EXPECT_EQ(front.pumps, 2);
 }
 
@@ -104,17 +104,17 @@ TEST_F(RecordsTest, SlowCountFallsBackToTheLengthEstimate) {
     // file length taken as records of L bytes and CR LF.
     front.on_pump = [this](RecordingFrontend&) { clock.advance(15'010); };
     open_file(lines(30, "ab\n"), false, KIND_DATA, 5);
-    EXPECT_EQ(datlines(file), 13);  // 90 bytes: 89 / 7 = 12, remainder 5
+    EXPECT_EQ(datlines(ctx, file), 13);  // 90 bytes: 89 / 7 = 12, remainder 5
     EXPECT_EQ(file.getc(), 'a');
 }
 
 TEST_F(RecordsTest, TraceLinesOfTheCount) {
-    settings.verbose = 2;
+    ctx.tracing = true;
     open_file("a\nb\n", false, KIND_DATA, 5);
-    datlines(file);
+    datlines(ctx, file);
     file.close();
     open_file(lines(40000, "x\n"), false, KIND_DATA, 1);
-    datlines(file);
+    datlines(ctx, file);
     const std::vector<std::string> expected = {" <datlines()", " >datlines()=2", " <datlines()",
                                                " >datelines()=error"};
     EXPECT_EQ(front.log, expected);
@@ -137,7 +137,7 @@ class ReadRecordTest : public RecordsTest {
         for (const std::string& expected : c.records) {
             EXPECT_EQ(next_record(), expected);
         }
-        EXPECT_EQ(rec_too_long, c.too_long);
+        EXPECT_EQ(ctx.rec_too_long, c.too_long);
         file.close();
     }
 };
