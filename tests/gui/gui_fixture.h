@@ -6,10 +6,6 @@
 
 #include <memory>
 
-#include "app/transfer_command.h"
-#include "base/transfer_progress.h"
-#include "files/fld_reader.h"
-#include "files/transfer_files.h"
 #include "frontends/procedures/desktop.h"
 #include "frontends/procedures/message_log.h"
 #include "frontends/procedures/window_frontend.h"
@@ -17,24 +13,21 @@
 #include "settings/settings.h"
 #include "tests/support/temp_dir.h"
 
-// The desktop program's main window over a settings file of its own in a fresh folder, every
-// program-wide value at its start.
+// The desktop program's main window over a settings file of its own in a fresh folder, the
+// desktop's values at their start: its transfers on the system's clock and the real ports.
 class GuiTest : public ::testing::Test {
   protected:
     void SetUp() override {
         log_free();
         desktop = Desktop{};
         settings = ProgramSettings{};
-        reset_command_state();
         setenv("OSTREL_SETTINGS", settings_file.c_str(), 1);
-        set_frontend(&window_frontend);
         gui = std::make_unique<GuiDriver>();
         ASSERT_NE(gui->widget(), nullptr);
     }
 
     void TearDown() override {
         gui.reset();
-        set_frontend(nullptr);
         unsetenv("OSTREL_SETTINGS");
     }
 

@@ -12,7 +12,6 @@
 #include "app/terminal_process.h"
 #include "frontends/procedures/desktop.h"
 #include "frontends/procedures/dialogs.h"
-#include "frontends/procedures/window_frontend.h"
 #include "frontends/qt/main_window_widget.h"
 #include "frontends/qt/program_resources.h"
 #include "frontends/qt/template_dialog.h"
@@ -58,7 +57,6 @@ int main(int argc, char** argv) {
     }
     const TempDir work;
     setenv("OSTREL_SETTINGS", (work / "ostrel.ini").c_str(), 1);
-    set_frontend(&window_frontend);
 
     TerminalProcess terminal;
     if (!terminal.start({"--delay", "120", "--count", "0", "receive", "--dir", work / ""})) {

@@ -121,7 +121,8 @@ bool counter_painted(TemplateDialog& dialog) {
 }
 
 // Escape and Enter do not reach the Transmitting dialog during a transfer: only the button
-// aborts.
+// aborts. Keys that stopped the transfer would end it at its next wait, so the counter going on
+// after them shows that they did not.
 TEST_F(GuiTransferTest, CounterSurvivesARepaintAndAbortEndsTheSend) {
     const TempDir terminal_dir;
     start_terminal({"--delay", "60", "receive", "--dir", terminal_dir.path().string()});
@@ -133,19 +134,29 @@ TEST_F(GuiTransferTest, CounterSurvivesARepaintAndAbortEndsTheSend) {
     gui->open_answers = {dir / "LONG.PD3"};
     std::optional<bool> painted;
     std::optional<bool> keys_ignored;
-    when_shown(ABORT_TEMPLATE, [&painted, &keys_ignored](TemplateDialog& dialog) {
+    std::optional<std::string> after_keys;  // the counter when the keys were pressed
+    when_shown(ABORT_TEMPLATE, [&painted, &keys_ignored, &after_keys](TemplateDialog& dialog) {
         auto* poll = new QTimer(&dialog);
-        QObject::connect(poll, &QTimer::timeout, [poll, &dialog, &painted, &keys_ignored] {
-            if (progress.progress_text[0] == '\0') {
-                return;
-            }
-            poll->stop();
-            painted = counter_painted(dialog);
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            QTest::keyClick(&dialog, Qt::Key_Return);
-            keys_ignored = progress.abort_request == 0;
-            click(dialog, IDCANCEL);
-        });
+        QObject::connect(poll, &QTimer::timeout,
+                         [poll, &dialog, &painted, &keys_ignored, &after_keys] {
+                             const std::string& counter = window_frontend.counter_text();
+                             if (counter.empty()) {
+                                 return;
+                             }
+                             if (!after_keys) {
+                                 painted = counter_painted(dialog);
+                                 QTest::keyClick(&dialog, Qt::Key_Escape);
+                                 QTest::keyClick(&dialog, Qt::Key_Return);
+                                 after_keys = counter;
+                                 return;
+                             }
+                             if (counter == *after_keys) {
+                                 return;
+                             }
+                             poll->stop();
+                             keys_ignored = true;
+                             click(dialog, IDCANCEL);
+                         });
         poll->start(20);
     });
     gui->trigger(CMD_SEND);
@@ -181,12 +192,12 @@ TEST_F(GuiWaitingReceiveTest, AReceiveAfterASendShowsNoCounterUntilAHeadingComes
     gui->open_answers = {dir / "STOCK.DAT"};
     gui->trigger(CMD_SEND);
     ASSERT_THAT(gui->log_lines(), ElementsAre("Communication Normal End."));
-    ASSERT_STREQ(progress.progress_text, "00003 / 00003");
+    ASSERT_EQ(window_frontend.counter_text(), "00003 / 00003");
 
     std::string counter;
     std::optional<bool> painted;
     receive_from_a_silent_terminal([&counter, &painted](TemplateDialog& transmitting) {
-        counter = progress.progress_text;
+        counter = window_frontend.counter_text();
         painted = counter_painted(transmitting);
     });
     EXPECT_EQ(counter, "");
@@ -196,7 +207,7 @@ TEST_F(GuiWaitingReceiveTest, AReceiveAfterASendShowsNoCounterUntilAHeadingComes
 // The window's commands are disabled during a transfer, but the log keeps the window-text colour
 // on the window colour.
 TEST_F(GuiWaitingReceiveTest, TheLogKeepsItsColoursWhileATransferRuns) {
-    log_append("MMMM HHHH");
+    window_frontend.log_line("MMMM HHHH");
     QImage log_picture;
     receive_from_a_silent_terminal([this, &log_picture](TemplateDialog&) {
         log_picture = gui->widget()->client()->grab().toImage();

@@ -7,48 +7,39 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/command_state.h"
-#include "app/transfer_command.h"
 #include "base/frontend.h"
 #include "base/log.h"
 #include "base/transfer_progress.h"
 #include "fake_platform.h"
-#include "files/fld_reader.h"
-#include "files/transfer_files.h"
 #include "frontends/procedures/desktop.h"
 #include "frontends/procedures/dialogs.h"
 #include "frontends/procedures/main_window.h"
 #include "frontends/procedures/message_log.h"
 #include "frontends/procedures/window_frontend.h"
-#include "serial/port.h"
 #include "settings/settings.h"
 #include "tests/support/memory_port.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_context.h"
 #include "tests/support/virtual_clock.h"
 
 // The desktop program's procedures over the recording platform: a settings file of its own in a
-// fresh folder, the in-memory port, the virtual clock (every wait moves it on), and every
-// program-wide value back at its start.
+// fresh folder, the in-memory port and the virtual clock (every wait moves it on) for the
+// desktop's transfers, and the desktop's values back at their start. ctx is a transfer of the
+// window's own, for the tests that feed the window's front end as a transfer does.
 class ProcedureTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_fake_platform();
         log_free();
         desktop = Desktop{};
+        desktop.clock = &clock;
+        desktop.port_backend = &port;
         settings = ProgramSettings{};
-        reset_command_state();
         setenv("OSTREL_SETTINGS", settings_file.c_str(), 1);
-        set_clock(&clock);
-        set_port_backend(&port);
-        set_frontend(&window_frontend);
         fake.on_dispatch = [this](std::int64_t wait_ms, int) { pass_time(wait_ms); };
     }
 
     void TearDown() override {
-        com_close();
-        set_frontend(nullptr);
-        set_port_backend(nullptr);
-        set_clock(nullptr);
         unsetenv("OSTREL_SETTINGS");
         log_free();
     }
@@ -80,5 +71,6 @@ class ProcedureTest : public ::testing::Test {
     const std::string settings_file = dir / "ostrel.ini";
     VirtualClock clock;
     MemoryPort port{clock};
+    TransferContext ctx = test_context(window_frontend, clock, &port);
     Window main = NO_WINDOW;
 };

@@ -1,6 +1,7 @@
 #include "frontends/procedures/dialogs.h"
 #include "procedure_fixture.h"
 #include "program_version.h"
+#include "serial/dispatch.h"
 #include "settings/option_dialog.h"
 
 namespace {
@@ -38,38 +39,44 @@ TEST_F(DialogTest, AbortRaisesTheRequestAndPaintsTheCounterBelowTheTop) {
     const Window abort = open_dialog(ABORT_TEMPLATE, ABORT);
     EXPECT_EQ(progress_rect, (Rect{0, PROGRESS_TOP, 120, 56}));
 
+    // The press reaches the transfer at its next wait, as the stop of its request.
+    auto request_after_a_wait = [this] {
+        dispatch_pending(ctx, {.what = WaitFor::timer});
+        return ctx.abort_request.result();
+    };
     EXPECT_FALSE(fake.press(abort, IDOK));
-    EXPECT_EQ(progress.abort_request, 0);
+    EXPECT_EQ(request_after_a_wait(), 0);
     EXPECT_TRUE(fake.press(abort, IDCANCEL));
     EXPECT_TRUE(fake.press(abort, IDCANCEL));
-    EXPECT_EQ(progress.abort_request, Er_ABORT);
+    EXPECT_EQ(request_after_a_wait(), Er_ABORT);
+    EXPECT_EQ(ctx.abort_request.reason, StopReason::abort);
     // The dialog stays until the command ends.
     EXPECT_THAT(fake.calls_of({"end_dialog", "destroy_window"}), IsEmpty());
 
-    show_progress(12, 340);
+    show_progress(ctx, 12, 340);
     fake.calls.clear();
     EXPECT_TRUE(ABORT(abort, WM_PAINT, 0, 0));
     EXPECT_THAT(fake.calls, ElementsAre("draw_text(1,0,10,120,56,00012 / 00340,1)"));
 }
 
 TEST_F(DialogTest, FieldLengthKeepsTheTextAsLastChangedAndCancelEmptiesIt) {
-    std::strcpy(fld_reader.field_text, "left over");
+    std::strcpy(desktop.field_text, "left over");
     const Window field = open_dialog(FIELD_TEMPLATE, FLDINPUT);
-    EXPECT_STREQ(fld_reader.field_text, "");
+    EXPECT_STREQ(desktop.field_text, "");
 
     for (const char* typed : {"1", "10", "10,2"}) {
         fake.item_texts[{field, ID_FIELD_EDIT}] = typed;
         EXPECT_TRUE(fake.press(field, ID_FIELD_EDIT, EN_CHANGE));
     }
-    EXPECT_STREQ(fld_reader.field_text, "10,2");
+    EXPECT_STREQ(desktop.field_text, "10,2");
     EXPECT_THAT(fake.calls, Contains("get_dlg_item_text(1,1023,127)"));
     EXPECT_TRUE(fake.press(field, IDOK));
     EXPECT_EQ(fake.end_results[field], 1);
-    EXPECT_STREQ(fld_reader.field_text, "10,2");
+    EXPECT_STREQ(desktop.field_text, "10,2");
 
     EXPECT_TRUE(fake.press(field, IDCANCEL));
     EXPECT_EQ(fake.end_results[field], 0);
-    EXPECT_STREQ(fld_reader.field_text, "");
+    EXPECT_STREQ(desktop.field_text, "");
     EXPECT_FALSE(fake.press(field, 1000));
 }
 
@@ -77,7 +84,7 @@ TEST_F(DialogTest, FieldLengthTakesAtMost126Characters) {
     const Window field = open_dialog(FIELD_TEMPLATE, FLDINPUT);
     fake.item_texts[{field, ID_FIELD_EDIT}] = std::string(200, '7');
     fake.press(field, ID_FIELD_EDIT, EN_CHANGE);
-    EXPECT_EQ(std::strlen(fld_reader.field_text), 126U);
+    EXPECT_EQ(std::strlen(desktop.field_text), 126U);
 }
 
 class OptionTest : public ProcedureTest {

@@ -2,10 +2,12 @@
 
 #include "frontends/procedures/file_commands.h"
 #include "procedure_fixture.h"
+#include "protocol/frames.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // What a transfer shows: the title, the main window's state and the Transmitting dialog.
@@ -27,7 +29,6 @@ class FileCommandTest : public ProcedureTest {
 };
 
 TEST_F(FileCommandTest, CancelledFileDialogsChangeNothing) {
-    last_result = Er_PORT;
     for (const int id : {CMD_SEND, CMD_RECEIVE}) {
         SCOPED_TRACE(id);
         fake.calls.clear();
@@ -36,7 +37,7 @@ TEST_F(FileCommandTest, CancelledFileDialogsChangeNothing) {
         command(id);
         EXPECT_THAT(fake.calls_of(view_calls), IsEmpty());
         EXPECT_THAT(log_lines(), IsEmpty());
-        EXPECT_EQ(last_result, Er_PORT);
+        EXPECT_THAT(port.opened_device, IsEmpty());
     }
 }
 
@@ -89,8 +90,10 @@ TEST_F(FileCommandTest, NoticeOfThePortIsLoggedBeforeTheResult) {
     EXPECT_EQ(log_lines()[1], "52 : Communication error.");
 }
 
+// The layout is the transfer's own, so it is read where it shows: in the heading (two fields, of
+// 5 and 10) and in the record cut into those fields.
 TEST_F(FileCommandTest, FieldLengthsTypedInTheDialogLayOutTheDataFile) {
-    port.open_fails = true;
+    port.on_write = [](MemoryPort& line, const Bytes&) { line.deliver({ACK}); };
     dir.write("STOCK.DAT", "abcde0123456789\r\n");
     fake.dialog_scripts[FIELD_TEMPLATE] = [](Window dialog) {
         fake.item_texts[{dialog, ID_FIELD_EDIT}] = "5";
@@ -101,9 +104,10 @@ TEST_F(FileCommandTest, FieldLengthsTypedInTheDialogLayOutTheDataFile) {
     };
     fake.open_answers = {dir / "STOCK.DAT"};
     command(CMD_SEND);
-    EXPECT_EQ(transfer.layout.field_count, 2);
-    EXPECT_EQ(transfer.layout.record_len, 15);
-    EXPECT_EQ(log_lines(), busy_port_lines);
+    const std::string line(port.line.begin(), port.line.end());
+    EXPECT_THAT(line, HasSubstr("00001020510"));
+    EXPECT_THAT(line, HasSubstr("abcde0123456789"));
+    EXPECT_THAT(log_lines(), ElementsAre("Communication Normal End."));
 }
 
 TEST_F(FileCommandTest, CancelledFieldLengthsEndTheSendSilently) {
@@ -162,7 +166,7 @@ TEST_F(FileCommandTest, CloseDuringATransferIsRefused) {
 
 // The counter belongs to one transfer: the next one's Transmitting dialog starts without it.
 TEST_F(FileCommandTest, TheNextTransferShowsNoCounterUntilItCountsOne) {
-    show_progress(5, 5);
+    show_progress(ctx, 5, 5);
     std::vector<std::string> painted;
     fake.on_dispatch = [this, &painted](std::int64_t wait_ms, int) {
         if (desktop.abort_dialog != NO_WINDOW && painted.empty()) {
@@ -185,10 +189,9 @@ TEST_F(FileCommandTest, ReceivePresetsThePlaceholderAndCapitalisesOnlyTheName) {
     std::filesystem::create_directory(dir / "in.box");
     fake.save_answers = {dir / "in.box/(file)", dir / "in.box/stock.dat"};
     command(CMD_RECEIVE);
-    EXPECT_EQ(transfer.given_path, dir / "in.box/(FILE)");
-    EXPECT_EQ(transfer.paths.fname, "(FILE)");
+    EXPECT_EQ(desktop.receive_file_name, dir / "in.box/(FILE)");
     command(CMD_RECEIVE);
-    EXPECT_EQ(transfer.given_path, dir / "in.box/STOCK.DAT");
+    EXPECT_EQ(desktop.receive_file_name, dir / "in.box/STOCK.DAT");
 
     EXPECT_THAT(fake.file_presets, ElementsAre("(file)", "(file)"));
     const FileDialogRecord& shown = fake.file_dialogs_shown[0];

@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, ClientAreaOfMoreThanTheSlotLimitKeepsTheProgramRunning) {
 TEST_F(MainWindowTest, MinimizingLeavesTheLogAndOtherSizesFitIt) {
     create_main_window();
     for (int k = 0; k < 8; ++k) {
-        log_append("line " + std::to_string(k));
+        log_append(ctx, "line " + std::to_string(k));
     }
     WNDPROC(main, WM_SIZE, SIZE_MINIMIZED, 0);
     EXPECT_EQ(message_log.slot_count, 10);
@@ -86,8 +86,8 @@ TEST_F(MainWindowTest, MinimizingLeavesTheLogAndOtherSizesFitIt) {
 
 TEST_F(MainWindowTest, PaintDrawsEveryLineAtItsSlot) {
     create_main_window();
-    log_append("first");
-    log_append("second");
+    log_append(ctx, "first");
+    log_append(ctx, "second");
     fake.calls.clear();
     EXPECT_EQ(WNDPROC(main, WM_PAINT, 0, 0), 0);
     EXPECT_THAT(fake.calls, ElementsAre("text_out(1,0,0,first)", "text_out(1,0,18,second)"));
@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, ExitAndCloseSaveSettingsAndWindowRectThenEndTheProgram) {
         log_free();
         std::filesystem::remove(settings_file);
         create_main_window();
-        log_append("kept until close");
+        log_append(ctx, "kept until close");
         settings.comm.baud_rate = 2400;
         fake.window_rects[main] = {-5, 30, 395, 330};
         fake.calls.clear();

@@ -12,13 +12,13 @@ using WindowFrontendTest = ProcedureTest;
 TEST_F(WindowFrontendTest, LinesAreDrawnAtTheirSlotsAndAFullLogScrollsByOneLine) {
     create_main_window();
     for (int k = 0; k < 10; ++k) {
-        log_append("line " + std::to_string(k));
+        log_append(ctx, "line " + std::to_string(k));
     }
     EXPECT_EQ(fake.calls.front(), "text_out(1,0,0,line 0)");
     EXPECT_EQ(fake.calls.back(), "text_out(1,0,162,line 9)");
     fake.calls.clear();
 
-    log_append("line 10");
+    log_append(ctx, "line 10");
     EXPECT_THAT(fake.calls, ElementsAre("scroll_window(1,0,-18)", "text_out(1,0,162,line 10)"));
     EXPECT_EQ(log_lines().front(), "line 1");
 }
@@ -26,7 +26,7 @@ TEST_F(WindowFrontendTest, LinesAreDrawnAtTheirSlotsAndAFullLogScrollsByOneLine)
 TEST_F(WindowFrontendTest, ShrinkingBelowTheUsedLinesRepaintsTheNewestAtTheTop) {
     create_main_window();
     for (int k = 0; k < 10; ++k) {
-        log_append(std::to_string(k));
+        log_append(ctx, std::to_string(k));
     }
     fake.calls.clear();
     WNDPROC(main, WM_SIZE, SIZE_RESTORED, static_cast<LParam>(make_long(300, 6 * 18 + 5)));
@@ -37,14 +37,14 @@ TEST_F(WindowFrontendTest, ShrinkingBelowTheUsedLinesRepaintsTheNewestAtTheTop) 
 // Only the counter's line is repainted: the rest of the dialog, its button among it, stays.
 TEST_F(WindowFrontendTest, CounterIsRepaintedOnlyWhileTheTransmittingDialogIsUp) {
     create_main_window();
-    show_progress(1, 2);
+    show_progress(ctx, 1, 2);
     EXPECT_THAT(fake.calls, IsEmpty());
 
     fake.client_rects[Window{2}] = {0, 0, 120, 56};
     window_frontend.begin_transfer();
-    show_progress(2, 2);
+    show_progress(ctx, 2, 2);
     window_frontend.end_transfer();
-    show_progress(3, 2);
+    show_progress(ctx, 3, 2);
     EXPECT_THAT(fake.calls, ElementsAre("enable_window(1,0)", "create_dialog(AbortDlg2,1)",
                                         "get_client_rect(2)", "get_text_metrics(2)",
                                         "invalidate_rect(2,0,10,120,26,1)", "enable_window(1,1)",
@@ -64,9 +64,9 @@ TEST_F(WindowFrontendTest, CounterIsRepaintedAtMostOnceAFrame) {
     };
     fake.calls.clear();
 
-    show_progress(1, 3);
+    show_progress(ctx, 1, 3);
     clock.advance(5);
-    show_progress(2, 3);
+    show_progress(ctx, 2, 3);
     EXPECT_EQ(fake.calls_of({"invalidate_rect"}).size(), 1u);
 
     window_frontend.pump(3030, -1);
@@ -98,14 +98,14 @@ TEST_F(WindowFrontendTest, LooksWithoutAWaitServeTheEventsOnceAFrame) {
 
 TEST_F(WindowFrontendTest, TitleGoesToTheMainWindow) {
     create_main_window();
-    set_window_title("Ostrel - SALES.DAT");
+    set_window_title(ctx, "Ostrel - SALES.DAT");
     EXPECT_THAT(fake.calls, ElementsAre("set_window_text(1,Ostrel - SALES.DAT)"));
 }
 
 TEST_F(WindowFrontendTest, OutOfMemoryTellsTheUserAndEndsWithoutSaving) {
     create_main_window();
-    log_append("a line");
-    report_result(Er_NOMEMORY);
+    log_append(ctx, "a line");
+    report_result({Er_NOMEMORY, {}}, window_frontend);
     EXPECT_THAT(fake.calls_of({"message_box", "destroy_window", "post_quit_message"}),
                 ElementsAre("message_box(1,Out of memory.To be terminated.,Ostrel,16)",
                             "destroy_window(1)", "post_quit_message(0)"));
@@ -115,12 +115,13 @@ TEST_F(WindowFrontendTest, OutOfMemoryTellsTheUserAndEndsWithoutSaving) {
 
 TEST_F(WindowFrontendTest, FieldQuestionGivesTheTextOrNothingOnCancel) {
     create_main_window();
+    const FieldQuestion question{"SALES.DAT", "SALES.FLD"};
     fake.dialog_scripts[FIELD_TEMPLATE] = [](Window dialog) {
         fake.item_texts[{dialog, ID_FIELD_EDIT}] = "6,20,5";
         fake.press(dialog, ID_FIELD_EDIT, EN_CHANGE);
         fake.press(dialog, IDOK);
     };
-    EXPECT_EQ(window_frontend.ask_field_text(), "6,20,5");
+    EXPECT_EQ(window_frontend.ask_field_text(question, ctx.causes), "6,20,5");
     EXPECT_THAT(fake.calls_of({"dialog_box"}), ElementsAre("dialog_box(FIELDDLG,1)"));
 
     fake.dialog_scripts[FIELD_TEMPLATE] = [](Window dialog) {
@@ -128,7 +129,7 @@ TEST_F(WindowFrontendTest, FieldQuestionGivesTheTextOrNothingOnCancel) {
         fake.press(dialog, ID_FIELD_EDIT, EN_CHANGE);
         fake.press(dialog, IDCANCEL);
     };
-    EXPECT_EQ(window_frontend.ask_field_text(), std::nullopt);
+    EXPECT_EQ(window_frontend.ask_field_text(question, ctx.causes), std::nullopt);
 }
 
 }  // namespace
