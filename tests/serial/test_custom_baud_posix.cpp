@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "serial/custom_baud.h"
 #include "serial/port.h"
@@ -28,6 +29,7 @@ class CustomBaudTest : public ::testing::Test {
     }
 
     bool open_port() { return port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok(); }
+    PortError configure(const char* config) { return port_->configure(config, notices_); }
 
     void TearDown() override {
         port_.reset();
@@ -39,6 +41,7 @@ class CustomBaudTest : public ::testing::Test {
     int slave_ = -1;
     std::string device_;
     std::unique_ptr<PortBackend> port_;
+    std::vector<std::string> notices_;
 };
 
 TEST_F(CustomBaudTest, RatesWithoutAConstantAreSetAndReadBack) {
@@ -48,7 +51,7 @@ TEST_F(CustomBaudTest, RatesWithoutAConstantAreSetAndReadBack) {
     } cases[] = {{"COM1:7200,n,8,1", 7200}, {"COM2:14400,e,7,2", 14400}};
     ASSERT_TRUE(open_port());
     for (const auto& line : cases) {
-        EXPECT_TRUE(port_->configure(line.text).ok()) << line.text;
+        EXPECT_TRUE(configure(line.text).ok()) << line.text;
         EXPECT_EQ(read_custom_baud(slave_), line.rate) << line.text;
     }
     // The rest of the line is set as for any other rate.
@@ -60,8 +63,8 @@ TEST_F(CustomBaudTest, RatesWithoutAConstantAreSetAndReadBack) {
 
 TEST_F(CustomBaudTest, ListedRateAfterACustomOneTakesBothDirections) {
     ASSERT_TRUE(open_port());
-    ASSERT_TRUE(port_->configure("COM1:14400,n,8,1").ok());
-    ASSERT_TRUE(port_->configure("COM1:9600,n,8,1").ok());
+    ASSERT_TRUE(configure("COM1:14400,n,8,1").ok());
+    ASSERT_TRUE(configure("COM1:9600,n,8,1").ok());
 
     termios applied{};
     ASSERT_EQ(tcgetattr(slave_, &applied), 0);
@@ -87,7 +90,7 @@ TEST_F(CustomBaudTest, CloseRestoresTheRateFoundAtOpen) {
         }
         const std::uint32_t before = read_custom_baud(slave_);
         ASSERT_TRUE(open_port());
-        ASSERT_TRUE(port_->configure(line.used).ok());
+        ASSERT_TRUE(configure(line.used).ok());
 
         port_->close();
         EXPECT_EQ(read_custom_baud(slave_), before) << line.before << " then " << line.used;

@@ -1,80 +1,75 @@
+#include "serial/dispatch.h"
+
 #include <gtest/gtest.h>
 
-#include "base/transfer_progress.h"
-#include "serial/dispatch.h"
+#include <ostream>
+#include <string>
+
+#include "serial/line_context.h"
 #include "serial/port.h"
 #include "serial/timer.h"
 #include "serial/transfer_limit.h"
+#include "tests/serial/line_test_context.h"
 #include "tests/support/memory_port.h"
 #include "tests/support/noted_cause.h"
-#include "tests/support/recording_fixture.h"
+#include "tests/support/recording_frontend.h"
+#include "tests/support/virtual_clock.h"
 
 namespace {
 
-class DispatchPendingTest : public RecordingFixture {
+class DispatchPendingTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        RecordingFixture::SetUp();
-        port = PortState{};
-        set_clock(&clock);
-        start = clock.now();
-    }
-    void TearDown() override {
-        timer_stop();
-        transfer_limit = TransferLimit{};
-        port = PortState{};
-        set_clock(nullptr);
-        RecordingFixture::TearDown();
-    }
-
-    Millis start = 0;
+    VirtualClock clock;
+    RecordingFrontend recorder{clock, nullptr};
+    LineContext ctx = line_test_context(recorder, clock);
+    const Millis start = clock.now();
 };
 
 TEST_F(DispatchPendingTest, DoesNotBlockUnlessTheLoopFoundThePortEmpty) {
-    dispatch_pending();
+    EXPECT_EQ(dispatch_pending(ctx), WaitEnd::served);
     EXPECT_EQ(recorder.pumps, 1);
     EXPECT_EQ(recorder.waits, 0);
     EXPECT_EQ(clock.now(), start);
 }
 
 TEST_F(DispatchPendingTest, AnEmptyPortBlocksOnceAndTheFlagIsTaken) {
-    ASSERT_EQ(timer_start(), Er_NOERROR);
-    port.polled_empty = true;
-    dispatch_pending();
-    dispatch_pending();
+    ASSERT_EQ(timer_start(ctx), Er_NOERROR);
+    ctx.dispatch.polled_empty = true;
+    dispatch_pending(ctx);
+    dispatch_pending(ctx);
     EXPECT_EQ(recorder.pumps, 2);
     EXPECT_EQ(recorder.waits, 1);
 }
 
 TEST_F(DispatchPendingTest, WithoutATimerAnEmptyPortWaitsTheIdleInterval) {
-    port.polled_empty = true;
-    dispatch_pending();
+    ctx.dispatch.polled_empty = true;
+    dispatch_pending(ctx);
     EXPECT_EQ(clock.now() - start, IDLE_INTERVAL);
 }
 
 TEST_F(DispatchPendingTest, BlocksUntilTheArmedWaitRunsOutAndThenFiresTheTimer) {
-    ASSERT_EQ(timer_start(), Er_NOERROR);
-    ASSERT_EQ(timer_set(30), Er_NOERROR);
-    ASSERT_EQ(timer.timer_expired, 0);
+    ASSERT_EQ(timer_start(ctx), Er_NOERROR);
+    ASSERT_EQ(timer_set(ctx, 30), Er_NOERROR);
+    ASSERT_EQ(ctx.timer.timer_expired, 0);
 
-    port.polled_empty = true;
-    dispatch_pending();
+    ctx.dispatch.polled_empty = true;
+    EXPECT_EQ(dispatch_pending(ctx), WaitEnd::served);
 
     EXPECT_EQ(clock.now() - start, 300);
-    EXPECT_EQ(timer.timer_expired, 1);
+    EXPECT_EQ(ctx.timer.timer_expired, 1);
 }
 
 // The wait before the port closes polls nothing, yet must sleep rather than spin until the
 // timer is due.
 TEST_F(DispatchPendingTest, AWaitForTheTimerAloneBlocksWithoutAnEmptyPort) {
-    ASSERT_EQ(timer_start(), Er_NOERROR);
-    ASSERT_EQ(timer_set(2), Er_NOERROR);
+    ASSERT_EQ(timer_start(ctx), Er_NOERROR);
+    ASSERT_EQ(timer_set(ctx, 2), Er_NOERROR);
 
-    dispatch_until_timer();
+    EXPECT_EQ(dispatch_pending(ctx, {.what = WaitFor::timer}), WaitEnd::served);
 
     EXPECT_EQ(recorder.waits, 1);
     EXPECT_EQ(clock.now() - start, 20);
-    EXPECT_EQ(timer.timer_expired, 1);
+    EXPECT_EQ(ctx.timer.timer_expired, 1);
 }
 
 // The wait before the port closes follows an abort, while the terminal may still be sending: its
@@ -82,49 +77,108 @@ TEST_F(DispatchPendingTest, AWaitForTheTimerAloneBlocksWithoutAnEmptyPort) {
 TEST_F(DispatchPendingTest, AWaitForTheTimerAloneSleepsThroughArrivingBytes) {
     MemoryPort peer{clock};
     RecordingFrontend watching{clock, &peer};
-    set_frontend(&watching);
-    set_port_backend(&peer);
-    ASSERT_EQ(com_open(), Er_NOERROR);
-    ASSERT_EQ(timer_start(), Er_NOERROR);
-    ASSERT_EQ(timer_set(7), Er_NOERROR);
+    LineContext watched = line_test_context(watching, clock, &peer);
+    ASSERT_EQ(com_open(watched), Er_NOERROR);
+    ASSERT_EQ(timer_start(watched), Er_NOERROR);
+    ASSERT_EQ(timer_set(watched, 7), Er_NOERROR);
     peer.deliver({0x52}, 5);
 
-    dispatch_until_timer();
+    dispatch_pending(watched, {.what = WaitFor::timer});
 
     EXPECT_EQ(clock.now() - start, 70);
-    EXPECT_EQ(timer.timer_expired, 1);
-    com_close();
-    set_port_backend(nullptr);
+    EXPECT_EQ(watched.timer.timer_expired, 1);
+    com_close(watched);
 }
 
 // A terminal that keeps a transfer alive stops no wait from ending at the transfer's time limit,
 // which aborts it once, as a user's Abort does, but asks for no end of what follows.
 TEST_F(DispatchPendingTest, TheTimeLimitEndsTheWaitThatItFallsInAndAbortsOnce) {
-    take_failure_cause();
-    transfer_limit.length = 2500;
-    start_transfer_limit();
-    port.polled_empty = true;
-    dispatch_pending();
+    ctx.line.time_limit = 2500;
+    start_transfer_limit(ctx);
+    ctx.dispatch.polled_empty = true;
+    dispatch_pending(ctx);
     EXPECT_EQ(clock.now() - start, 2500);
-    EXPECT_EQ(progress.abort_request, Er_ABORT);
-    EXPECT_FALSE(progress.pressed);
-    EXPECT_TRUE(transfer_limit.passed);
-    EXPECT_EQ(take_failure_cause(),
+    EXPECT_EQ(ctx.abort_request.result(), Er_ABORT);
+    EXPECT_FALSE(ctx.abort_request.ends_command());
+    EXPECT_TRUE(ctx.transfer_limit.passed);
+    EXPECT_EQ(take_failure_cause(ctx.causes),
               cause_text({"", "the transfer reached its time limit of 2.5 s",
                           "give it more time, or see what keeps the terminal so long"}));
 
-    progress.abort_request = 0;
-    dispatch_pending();
-    EXPECT_EQ(progress.abort_request, 0) << "told once";
-    stop_transfer_limit();
-    EXPECT_TRUE(transfer_limit.passed) << "the command asks after the transfer";
-    EXPECT_EQ(transfer_limit_due_in(), -1);
+    ctx.abort_request = StopRequest{};
+    dispatch_pending(ctx);
+    EXPECT_EQ(ctx.abort_request.result(), Er_NOERROR) << "told once";
+    stop_transfer_limit(ctx);
+    EXPECT_TRUE(ctx.transfer_limit.passed) << "the command asks after the transfer";
+    EXPECT_EQ(transfer_limit_due_in(ctx), -1);
 
-    start_transfer_limit();
-    EXPECT_FALSE(transfer_limit.passed);
-    transfer_limit = TransferLimit{};
-    start_transfer_limit();
-    EXPECT_EQ(transfer_limit_due_in(), -1) << "no bound unless one is set";
+    start_transfer_limit(ctx);
+    EXPECT_FALSE(ctx.transfer_limit.passed);
+    ctx.line.time_limit = -1;
+    start_transfer_limit(ctx);
+    EXPECT_EQ(transfer_limit_due_in(ctx), -1) << "no bound unless one is set";
 }
+
+// Abort is pressed while the transfer waits: the waits and the driver learn of it from the
+// transfer's stop request.
+TEST_F(DispatchPendingTest, AStopThatTheFrontEndTellsGoesIntoTheStopRequest) {
+    recorder.on_pump = [](RecordingFrontend& front) { front.press_abort(); };
+    ASSERT_EQ(timer_start(ctx), Er_NOERROR);
+    ASSERT_EQ(timer_set(ctx, 3), Er_NOERROR);
+
+    dispatch_pending(ctx, {.what = WaitFor::timer});
+
+    EXPECT_EQ(ctx.abort_request.reason, StopReason::abort);
+    EXPECT_EQ(ctx.abort_request.result(), Er_ABORT);
+}
+
+struct GoneCase {
+    const char* name;
+    Wait wait;
+};
+
+void PrintTo(const GoneCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GoneDeviceTest : public DispatchPendingTest, public ::testing::WithParamInterface<GoneCase> {
+  protected:
+    MemoryPort peer{clock};
+    RecordingFrontend watching{clock, &peer};
+    LineContext watched = line_test_context(watching, clock, &peer);
+};
+
+// A device that went away answers nothing any more: every wait ends at once, without sleeping
+// and without a tick of the timer, and says why, so that the state that waited gives up as at
+// its time-out. The cause is noted once.
+TEST_P(GoneDeviceTest, EveryWaitEndsAtOnceAndSaysTheDeviceIsGone) {
+    watched.line.port_devices[0] = "ttyGONE";
+    ASSERT_EQ(com_open(watched), Er_NOERROR);
+    ASSERT_EQ(timer_start(watched), Er_NOERROR);
+    ASSERT_EQ(timer_set(watched, 3003), Er_NOERROR);
+    peer.went_away = true;
+    watched.dispatch.polled_empty = true;
+
+    EXPECT_EQ(dispatch_pending(watched, GetParam().wait), WaitEnd::gone);
+
+    EXPECT_EQ(clock.now(), start);
+    EXPECT_EQ(watching.pumps, 1);
+    EXPECT_EQ(watching.waits, 0);
+    EXPECT_EQ(watched.timer.timer_expired, 0);
+    EXPECT_EQ(take_failure_cause(watched.causes),
+              cause_text({"ttyGONE",
+                          "the device went away (unplugged, switched off, or its far "
+                          "end closed)",
+                          "connect it again and repeat the transfer"}));
+    EXPECT_EQ(dispatch_pending(watched, GetParam().wait), WaitEnd::gone);
+    EXPECT_EQ(take_failure_cause(watched.causes), std::nullopt);
+    com_close(watched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, GoneDeviceTest,
+                         ::testing::Values(GoneCase{"for_bytes", {}},
+                                           GoneCase{"within_a_text", {.text_left = 120}},
+                                           GoneCase{"for_the_timer", {.what = WaitFor::timer}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

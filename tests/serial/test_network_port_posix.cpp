@@ -14,7 +14,6 @@
 #include "scripted_server_posix.h"
 #include "serial/port.h"
 #include "serial/port_backend.h"
-#include "tests/support/recording_fixture.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ const Bytes SETTINGS =
 const Bytes SETTINGS_TAKEN = joined(
     {sb({101, 0x00, 0x00, 0x4B, 0x00}), sb({102, 8}), sb({103, 1}), sb({104, 1}), sb({105, 1})});
 
-class NetworkPortTest : public RecordingFixture {
+class NetworkPortTest : public ::testing::Test {
   protected:
     // Opens the port of `scheme` on the server; for rfc2217 with the greeting and the answers
     // to the settings as the first two steps of its script.
@@ -60,7 +59,7 @@ class NetworkPortTest : public RecordingFixture {
         port = make_port_backend(url);
         const PortError opened = port->open(url, 789, 1578);
         ASSERT_TRUE(opened.ok()) << opened.cause;
-        const PortError configured = port->configure(LINE);
+        const PortError configured = port->configure(LINE, notices);
         ASSERT_TRUE(configured.ok()) << configured.cause;
     }
 
@@ -94,12 +93,13 @@ class NetworkPortTest : public RecordingFixture {
     std::unique_ptr<ScriptedServer> server;
     std::string url;
     std::unique_ptr<PortBackend> port;
+    std::vector<std::string> notices;  // what the configurations told besides their result
 };
 
 TEST_F(NetworkPortTest, Rfc2217SetsTheLineThenCarriesTheDataAloneBothWays) {
     const Bytes answer = joined({{0x06, IAC, IAC, IAC, NOP}, sb({107, 0x30}), {0x15}});
     connect("rfc2217", rfc2217_script({{3, answer}}));
-    EXPECT_TRUE(recorder.causes.empty());
+    EXPECT_TRUE(notices.empty());
 
     const std::uint8_t enq_and_ff[] = {0x05, 0xFF};
     EXPECT_EQ(port->write(enq_and_ff, 2), 2);
@@ -141,7 +141,7 @@ TEST_F(NetworkPortTest, Rfc2217RefusesASettingThatTheServerDidNotTake) {
     port = make_port_backend(url);
     ASSERT_TRUE(port->open(url, 789, 1578).ok());
 
-    const PortError error = port->configure(LINE);
+    const PortError error = port->configure(LINE, notices);
     EXPECT_EQ(error.fault, PortFault::refused);
     EXPECT_EQ(error.cause, "the server set baud rate 9600, not 19200");
 }
@@ -190,11 +190,10 @@ TEST_F(NetworkPortTest, ServerThatHangsUpIsGoneOnceItsLastByteIsRead) {
 
 TEST_F(NetworkPortTest, RawSocketCarriesEveryByteAsItIsAndSaysItCannotSetTheLine) {
     connect("socket", {{3, {0xFF, 0xFF, IAC, NOP, 0x06}}});
-    ASSERT_EQ(recorder.causes.size(), 1u);
-    EXPECT_EQ(recorder.causes[0],
-              url +
-                  ": line settings cannot be applied to a raw TCP port; the terminal "
-                  "server's own settings apply (rfc2217:// sets them)");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], url +
+                              ": line settings cannot be applied to a raw TCP port; the terminal "
+                              "server's own settings apply (rfc2217:// sets them)");
 
     const std::uint8_t bytes[] = {0xFF, IAC, 0x05};
     EXPECT_EQ(port->write(bytes, 3), 3);

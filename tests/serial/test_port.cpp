@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "serial/dispatch.h"
+#include "serial/line_context.h"
 #include "serial/port.h"
-#include "settings/settings.h"
+#include "tests/serial/line_test_context.h"
 #include "tests/support/memory_port.h"
+#include "tests/support/recording_frontend.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
@@ -14,45 +18,37 @@ constexpr std::uint8_t ACK = 0x06;
 
 class PortTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        settings = ProgramSettings{};
-        port = PortState{};
-        set_clock(&clock);
-        set_port_backend(&peer);
-    }
-
-    void TearDown() override {
-        com_close();
-        set_port_backend(nullptr);
-        set_clock(nullptr);
-    }
+    void TearDown() override { com_close(ctx); }
 
     // The value com_getc hands out after the query that com_pending makes first.
     std::int16_t poll_and_read() {
-        EXPECT_GT(com_pending(), 0);
-        return com_getc();
+        EXPECT_GT(com_pending(ctx), 0);
+        return com_getc(ctx);
     }
 
     VirtualClock clock;
     MemoryPort peer{clock};
+    RecordingFrontend recorder{clock, &peer};
+    LineContext ctx = line_test_context(recorder, clock, &peer);
+    PortState& port = ctx.port;
 };
 
 TEST_F(PortTest, CloseWithoutAnOpenPortDoesNothing) {
-    com_close();
+    com_close(ctx);
     EXPECT_EQ(peer.flush_tx_count, 0);
     EXPECT_LT(port.com_id, 0);
 }
 
 TEST_F(PortTest, OpenUsesTheDeviceOfThePortAndCloseTwiceClosesOnce) {
-    settings.comm.port_index = 2;
-    settings.port_devices[2] = "ttyTEST";
-    ASSERT_EQ(com_open(), Er_NOERROR);
+    ctx.line.comm.port_index = 2;
+    ctx.line.port_devices[2] = "ttyTEST";
+    ASSERT_EQ(com_open(ctx), Er_NOERROR);
     EXPECT_GE(port.com_id, 0);
     EXPECT_EQ(peer.opened_device, "ttyTEST");
     EXPECT_TRUE(peer.is_open);
 
-    com_close();
-    com_close();
+    com_close(ctx);
+    com_close(ctx);
     EXPECT_FALSE(peer.is_open);
     EXPECT_EQ(peer.flush_tx_count, 1);
     EXPECT_LT(port.com_id, 0);
@@ -60,16 +56,16 @@ TEST_F(PortTest, OpenUsesTheDeviceOfThePortAndCloseTwiceClosesOnce) {
 
 TEST_F(PortTest, PortThatCannotBeOpenedGivesPortError) {
     peer.open_fails = true;
-    EXPECT_EQ(com_open(), Er_PORT);
+    EXPECT_EQ(com_open(ctx), Er_PORT);
     EXPECT_LT(port.com_id, 0);
-    com_close();
+    com_close(ctx);
     EXPECT_EQ(peer.flush_tx_count, 0);
 }
 
 TEST_F(PortTest, PortNumberOutsideTheFourPortsGivesPortError) {
     for (const std::int16_t index : {std::int16_t{-1}, std::int16_t{PORT_COUNT}}) {
-        settings.comm.port_index = index;
-        EXPECT_EQ(com_open(), Er_PORT);
+        ctx.line.comm.port_index = index;
+        EXPECT_EQ(com_open(ctx), Er_PORT);
         EXPECT_LT(port.com_id, 0);
         EXPECT_FALSE(peer.is_open);
     }
@@ -77,14 +73,22 @@ TEST_F(PortTest, PortNumberOutsideTheFourPortsGivesPortError) {
 
 TEST_F(PortTest, RefusedConfigurationClosesThePortAgain) {
     peer.configure_fails = true;
-    EXPECT_EQ(com_open(), Er_OPTION);
+    EXPECT_EQ(com_open(ctx), Er_OPTION);
     EXPECT_LT(port.com_id, 0);
     EXPECT_FALSE(peer.is_open);
 }
 
+// What a backend tells at its configuration (a raw TCP port cannot set the line) is no failure,
+// yet the user of the transfer's front end should read it.
+TEST_F(PortTest, ANoticeOfTheBackendIsShownAsACauseLine) {
+    peer.configure_notice = "socket://h:1: the server's own settings apply";
+    ASSERT_EQ(com_open(ctx), Er_NOERROR);
+    EXPECT_EQ(recorder.causes, std::vector<std::string>{peer.configure_notice});
+}
+
 TEST_F(PortTest, SecondOpenClosesTheFirstPort) {
-    ASSERT_EQ(com_open(), Er_NOERROR);
-    ASSERT_EQ(com_open(), Er_NOERROR);
+    ASSERT_EQ(com_open(ctx), Er_NOERROR);
+    ASSERT_EQ(com_open(ctx), Er_NOERROR);
     EXPECT_EQ(peer.flush_tx_count, 1);
     EXPECT_TRUE(peer.is_open);
 }
@@ -102,12 +106,12 @@ class ConfigTextTest : public PortTest, public ::testing::WithParamInterface<Con
 
 TEST_P(ConfigTextTest, OpenAppliesTheLineSettingsAsText) {
     const ConfigCase c = GetParam();
-    settings.comm.port_index = c.port_index;
-    settings.comm.baud_rate = c.baud_rate;
-    settings.comm.parity = c.parity;
-    settings.comm.eight_data_bits = c.eight_data_bits;
-    settings.comm.two_stop_bits = c.two_stop_bits;
-    ASSERT_EQ(com_open(), Er_NOERROR);
+    ctx.line.comm.port_index = c.port_index;
+    ctx.line.comm.baud_rate = c.baud_rate;
+    ctx.line.comm.parity = c.parity;
+    ctx.line.comm.eight_data_bits = c.eight_data_bits;
+    ctx.line.comm.two_stop_bits = c.two_stop_bits;
+    ASSERT_EQ(com_open(ctx), Er_NOERROR);
     ASSERT_EQ(peer.configurations.size(), 1u);
     EXPECT_EQ(peer.configurations[0], c.text);
 }
@@ -124,19 +128,19 @@ class OpenPortTest : public PortTest {
   protected:
     void SetUp() override {
         PortTest::SetUp();
-        ASSERT_EQ(com_open(), Er_NOERROR);
+        ASSERT_EQ(com_open(ctx), Er_NOERROR);
     }
 };
 
 TEST_F(OpenPortTest, WriteDiscardsUnreadInputButNotBytesStillOnTheLine) {
     peer.deliver({ACK, ACK});
     peer.deliver({0x41}, 5);
-    ASSERT_EQ(com_pending(), 2);
+    ASSERT_EQ(com_pending(ctx), 2);
 
     const std::uint8_t frame[] = {ENQ};
-    EXPECT_EQ(com_write(1, frame), 1);
+    EXPECT_EQ(com_write(ctx, 1, frame), 1);
     EXPECT_EQ(peer.line, Bytes{ENQ});
-    EXPECT_EQ(com_pending(), 0);
+    EXPECT_EQ(com_pending(ctx), 0);
 
     clock.advance(5);
     EXPECT_EQ(poll_and_read(), 0x41);
@@ -149,13 +153,13 @@ TEST_F(OpenPortTest, AnswerToAWriteIsKept) {
         }
     };
     const std::uint8_t frame[] = {ENQ};
-    com_write(1, frame);
+    com_write(ctx, 1, frame);
     EXPECT_EQ(poll_and_read(), ACK);
 }
 
 TEST_F(OpenPortTest, ReadWithNothingWaitingGivesMinusOne) {
-    EXPECT_EQ(com_pending(), 0);
-    EXPECT_EQ(com_getc(), -1);
+    EXPECT_EQ(com_pending(ctx), 0);
+    EXPECT_EQ(com_getc(ctx), -1);
 }
 
 struct MarkingCase {
@@ -190,12 +194,12 @@ TEST_F(OpenPortTest, MarkedFFLooksLikeNoByte) {
 TEST_F(OpenPortTest, OnlyTheLastQueryBeforeTheReadDecides) {
     // The error is reported to the first query; the second finds none and clears the mark.
     peer.deliver_damaged(0x41);
-    ASSERT_EQ(com_pending(), 1);
+    ASSERT_EQ(com_pending(ctx), 1);
     EXPECT_EQ(poll_and_read(), 0x41);
 
     // A good byte waits; a damaged one arrives between the queries and the good one is marked.
     peer.deliver({0x42});
-    ASSERT_EQ(com_pending(), 1);
+    ASSERT_EQ(com_pending(ctx), 1);
     peer.deliver_damaged(0x43);
     EXPECT_EQ(poll_and_read(), 0x42 - 256);
     EXPECT_EQ(poll_and_read(), 0x43);
@@ -203,22 +207,28 @@ TEST_F(OpenPortTest, OnlyTheLastQueryBeforeTheReadDecides) {
 
 TEST_F(OpenPortTest, MarkSurvivesAReadThatFoundNothing) {
     peer.deliver_damaged(0x41);
-    ASSERT_EQ(com_pending(), 1);
-    com_flush_rx();
-    EXPECT_EQ(com_getc(), -1);
+    ASSERT_EQ(com_pending(ctx), 1);
+    com_flush_rx(ctx);
+    EXPECT_EQ(com_getc(ctx), -1);
     peer.deliver({0x42});
-    EXPECT_EQ(com_getc(), 0x42 - 256);
+    EXPECT_EQ(com_getc(ctx), 0x42 - 256);
 }
 
+// A loop's look notes an empty port for the next wait, which alone may block on it, and only
+// once; the count alone notes nothing.
 TEST_F(OpenPortTest, PolledEmptyIsTakenOnce) {
-    EXPECT_FALSE(com_take_polled_empty());
-    com_pending();
-    EXPECT_TRUE(com_take_polled_empty());
-    EXPECT_FALSE(com_take_polled_empty());
+    com_pending(ctx);
+    EXPECT_FALSE(ctx.dispatch.polled_empty);
+    EXPECT_EQ(port_look(ctx), 0);
+    EXPECT_TRUE(ctx.dispatch.polled_empty);
+    dispatch_pending(ctx);
+    EXPECT_FALSE(ctx.dispatch.polled_empty);
+    dispatch_pending(ctx);
+    EXPECT_EQ(recorder.waits, 1);
 
     peer.deliver({ACK});
-    com_pending();
-    EXPECT_FALSE(com_take_polled_empty());
+    EXPECT_EQ(port_look(ctx), 1);
+    EXPECT_FALSE(ctx.dispatch.polled_empty);
 }
 
 // A wait before a transfer reads the byte it looks for and leaves it for the driver.
@@ -226,28 +236,28 @@ TEST_F(OpenPortTest, AByteHandedBackComesAgainBeforeTheRestAndAFlushDropsIt) {
     peer.deliver({0x41, ENQ, 0x42});
     ASSERT_EQ(poll_and_read(), 0x41);
     ASSERT_EQ(poll_and_read(), ENQ);
-    com_put_back(ENQ);
-    EXPECT_EQ(com_pending(), 2);
-    EXPECT_EQ(com_getc(), ENQ);
+    com_put_back(ctx, ENQ);
+    EXPECT_EQ(port_look(ctx), 2);
+    EXPECT_EQ(com_getc(ctx), ENQ);
     EXPECT_EQ(poll_and_read(), 0x42);
-    EXPECT_FALSE(com_take_polled_empty());
+    EXPECT_FALSE(ctx.dispatch.polled_empty);
 
-    com_put_back(ENQ);
-    com_flush_rx();
-    EXPECT_EQ(com_pending(), 0);
-    EXPECT_EQ(com_getc(), -1);
+    com_put_back(ctx, ENQ);
+    com_flush_rx(ctx);
+    EXPECT_EQ(com_pending(ctx), 0);
+    EXPECT_EQ(com_getc(ctx), -1);
 }
 
 TEST_F(OpenPortTest, ClosedPortIsQuiet) {
-    com_close();
+    com_close(ctx);
     const std::uint8_t frame[] = {ENQ};
-    EXPECT_EQ(com_write(1, frame), -1);
+    EXPECT_EQ(com_write(ctx, 1, frame), -1);
     EXPECT_TRUE(peer.line.empty());
     peer.deliver({ACK});
-    EXPECT_EQ(com_pending(), 0);
-    EXPECT_EQ(com_getc(), -1);
-    EXPECT_EQ(com_wait_fd(), -1);
-    EXPECT_EQ(com_configure(), Er_OPTION);
+    EXPECT_EQ(com_pending(ctx), 0);
+    EXPECT_EQ(com_getc(ctx), -1);
+    EXPECT_EQ(com_wait_fd(ctx), -1);
+    EXPECT_EQ(com_configure(ctx), Er_OPTION);
 }
 
 // The peer's bytes reach the PC in order of their arrival time, whatever order they were
@@ -257,7 +267,7 @@ TEST_F(OpenPortTest, PeerBytesArriveAtTheirVirtualTime) {
     peer.deliver({0x32}, 10);
     peer.deliver({0x33}, 20);
     EXPECT_EQ(peer.next_arrival(), clock.now() + 10);
-    EXPECT_EQ(com_pending(), 0);
+    EXPECT_EQ(com_pending(ctx), 0);
     clock.advance(10);
     EXPECT_EQ(poll_and_read(), 0x32);
     EXPECT_EQ(peer.next_arrival(), clock.now() + 10);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "serial/line_context.h"
 #include "serial/port.h"
 #include "serial/port_backend.h"
-#include "settings/settings.h"
 #include "tests/support/temp_dir.h"
 
 #ifdef TIOCGSERIAL
@@ -59,9 +59,10 @@ class PseudoTerminalTest : public ::testing::Test {
 
     bool open_port(const char* config = "COM1:19200,n,8,1") {
         port_ = make_system_port();
-        return port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok() &&
-               port_->configure(config).ok();
+        return port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok() && configure(config).ok();
     }
+
+    PortError configure(const char* config) { return port_->configure(config, notices_); }
 
     void master_write(const Bytes& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -126,6 +127,7 @@ class PseudoTerminalTest : public ::testing::Test {
     int slave_ = -1;
     std::string device_;
     std::unique_ptr<PortBackend> port_;
+    std::vector<std::string> notices_;  // what the configurations told besides their result
 };
 
 class RawBytesTest : public PseudoTerminalTest,
@@ -187,7 +189,7 @@ TEST_F(PseudoTerminalTest, EveryRateOfTheSettingsIsAccepted) {
     port_ = make_system_port();
     ASSERT_TRUE(port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok());
     for (const Rate& rate : rates) {
-        EXPECT_TRUE(port_->configure(rate.text).ok()) << rate.text;
+        EXPECT_TRUE(configure(rate.text).ok()) << rate.text;
         const termios applied = slave_settings();
         EXPECT_EQ(cfgetospeed(&applied), rate.speed) << rate.text;
     }
@@ -198,7 +200,7 @@ TEST_F(PseudoTerminalTest, RateOrTextTheDeviceCannotTakeIsRefused) {
     ASSERT_TRUE(port_->open(device_, RX_QUEUE_SIZE, TX_QUEUE_SIZE).ok());
     for (const char* text : {"COM1:12345,n,8,1", "COM1:110,n,8,1", "COM1:0,n,8,1", "COM1:19200,n,8",
                              "COM1:19200,x,8,1"}) {
-        const PortError error = port_->configure(text);
+        const PortError error = configure(text);
         EXPECT_EQ(error.fault, PortFault::refused) << text;
         EXPECT_EQ(error.cause, std::string("does not take the line settings ") + (text + 5));
     }
@@ -305,7 +307,7 @@ TEST_F(PseudoTerminalTest, FarEndClosingLeavesAQuietPort) {
     EXPECT_EQ(port_->read_byte(byte), 0);
     const std::uint8_t frame[] = {0x05};
     EXPECT_EQ(port_->write(frame, 1), -1);
-    EXPECT_FALSE(port_->configure("COM1:19200,n,8,1").ok());
+    EXPECT_FALSE(configure("COM1:19200,n,8,1").ok());
     port_->status(&pending);
     EXPECT_EQ(pending, 0);
     port_->close();
@@ -376,52 +378,51 @@ class SystemPortTest : public PseudoTerminalTest {
   protected:
     void SetUp() override {
         PseudoTerminalTest::SetUp();
-        settings = ProgramSettings{};
-        port = PortState{};
-        settings.comm.port_index = 1;
-        settings.port_devices[1] = device_;
-        set_port_backend(nullptr);
+        ctx.line.comm.port_index = 1;
+        ctx.line.port_devices[1] = device_;
     }
 
     void TearDown() override {
-        com_close();
+        com_close(ctx);
         PseudoTerminalTest::TearDown();
     }
+
+    LineContext ctx;
 };
 
 TEST_F(SystemPortTest, TransferOpensWritesReadsAndCloses) {
-    ASSERT_EQ(com_open(), Er_NOERROR);
-    ASSERT_GE(com_wait_fd(), 0);
+    ASSERT_EQ(com_open(ctx), Er_NOERROR);
+    ASSERT_GE(com_wait_fd(ctx), 0);
 
     const std::uint8_t enq[] = {0x05};
-    EXPECT_EQ(com_write(1, enq), 1);
+    EXPECT_EQ(com_write(ctx, 1, enq), 1);
     EXPECT_EQ(master_read(1), Bytes{0x05});
 
     master_write({0x06});
     const auto limit = std::chrono::steady_clock::now() + TRANSFER_LIMIT;
-    while (com_pending() == 0 && std::chrono::steady_clock::now() < limit) {
-        pollfd watch{com_wait_fd(), POLLIN, 0};
+    while (com_pending(ctx) == 0 && std::chrono::steady_clock::now() < limit) {
+        pollfd watch{com_wait_fd(ctx), POLLIN, 0};
         poll(&watch, 1, POLL_STEP_MS);
     }
-    EXPECT_EQ(com_getc(), 0x06);
+    EXPECT_EQ(com_getc(ctx), 0x06);
 
-    com_close();
-    EXPECT_EQ(com_wait_fd(), -1);
-    EXPECT_EQ(com_open(), Er_NOERROR);
+    com_close(ctx);
+    EXPECT_EQ(com_wait_fd(ctx), -1);
+    EXPECT_EQ(com_open(ctx), Er_NOERROR);
 }
 
 TEST_F(SystemPortTest, RefusedSettingsAndMissingDevicesEndTheOpen) {
-    settings.comm.baud_rate = 12345;
-    EXPECT_EQ(com_open(), Er_OPTION);
-    EXPECT_LT(port.com_id, 0);
+    ctx.line.comm.baud_rate = 12345;
+    EXPECT_EQ(com_open(ctx), Er_OPTION);
+    EXPECT_LT(ctx.port.com_id, 0);
     // The refused configuration released the device.
-    settings.comm.baud_rate = 19200;
-    EXPECT_EQ(com_open(), Er_NOERROR);
-    com_close();
+    ctx.line.comm.baud_rate = 19200;
+    EXPECT_EQ(com_open(ctx), Er_NOERROR);
+    com_close(ctx);
 
-    settings.port_devices[1] = device_ + "-missing";
-    EXPECT_EQ(com_open(), Er_PORT);
-    EXPECT_LT(port.com_id, 0);
+    ctx.line.port_devices[1] = device_ + "-missing";
+    EXPECT_EQ(com_open(ctx), Er_PORT);
+    EXPECT_LT(ctx.port.com_id, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/dos_file.h"
+#include "files/files_context.h"
 #include "files/os_files.h"
 #include "files/received_file.h"
 #include "files/temporary_names.h"
@@ -47,11 +48,11 @@ TEST(WindowsFiles, RenameReplacesAnOlderFileAndTellsWhyItFailed) {
     TempDir dir;
     dir.write("NEW.PART", "new");
     dir.write("DATA.TXT", "old");
-    ASSERT_TRUE(rename_file(dir / "NEW.PART", dir / "DATA.TXT"));
+    ASSERT_TRUE(rename_file(dir / "NEW.PART", dir / "DATA.TXT", nullptr));
     EXPECT_EQ(dir.snapshot(), (std::map<std::string, std::string>{{"DATA.TXT", "new"}}));
 
     errno = 0;
-    EXPECT_FALSE(rename_file(dir / "MISSING.PART", dir / "DATA.TXT"));
+    EXPECT_FALSE(rename_file(dir / "MISSING.PART", dir / "DATA.TXT", nullptr));
     EXPECT_EQ(file_error_from_errno(errno), FileError::not_found);
 }
 
@@ -64,7 +65,8 @@ TEST(WindowsFiles, TheCleanUpRemovesStaleTemporaryFilesButNotOpenOnes) {
     DosFile left;
     ASSERT_TRUE(left.create_new(stale, true));
     ASSERT_TRUE(left.close());
-    ReceivedFile live;
+    FilesContext ctx;
+    ReceivedFile live(ctx);
     ASSERT_EQ(live.prepare(dir / "DATA.TXT", false), FileError::none);
     ASSERT_EQ(live.write("new\n", 4), 4u);
 
@@ -79,7 +81,8 @@ TEST(WindowsFiles, TheCleanUpRemovesStaleTemporaryFilesButNotOpenOnes) {
 TEST(WindowsFiles, AFolderAtTheNameIsRefused) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "DATA.TXT");
-    ReceivedFile file;
+    FilesContext ctx;
+    ReceivedFile file(ctx);
     EXPECT_EQ(file.prepare(dir / "DATA.TXT", false), FileError::other);
     EXPECT_TRUE(dir.snapshot().empty());
 }
