@@ -1,11 +1,11 @@
 #include <iostream>
 
-#include "terminal/command_line.h"
 #include "terminal/line_faults.h"
 #include "terminal/run_loop.h"
 #include "terminal/send_file.h"
 #include "terminal/serial_line.h"
-#include "terminal/stop_request.h"
+#include "terminal/stop_on_signals.h"
+#include "terminal/terminal_options.h"
 
 namespace {
 

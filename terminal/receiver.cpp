@@ -2,7 +2,7 @@
 
 #include "protocol/frames.h"
 #include "terminal/data_text_check.h"
-#include "terminal/heading_check.h"
+#include "terminal/heading_judge.h"
 #include "terminal/received_store.h"
 #include "terminal/sequence_match.h"
 

@@ -7,7 +7,7 @@
 
 #include "protocol/frames.h"
 #include "terminal/line_faults.h"
-#include "terminal/stop_request.h"
+#include "terminal/stop_on_signals.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <map>
 
-#include "terminal/stop_request.h"
+#include "terminal/stop_on_signals.h"
 
 namespace {
 

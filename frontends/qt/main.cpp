@@ -2,15 +2,15 @@
 #include <QCommandLineParser>
 #include <iostream>
 
-#include "command_line.h"
 #include "demo_terminal.h"
 #include "frontends/procedures/desktop.h"
 #include "frontends/procedures/main_window.h"
 #include "main_window_widget.h"
 #include "program_resources.h"
 #include "program_version.h"
+#include "qt_command_line.h"
 #include "qt_platform.h"
-#include "stop_signals.h"
+#include "qt_stop_signals.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "frontends/qt/command_line.h"
+#include "frontends/qt/qt_command_line.h"
 #include "frontends/qt/file_dialogs.h"
 #include "gui_fixture.h"
 

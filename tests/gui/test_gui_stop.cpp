@@ -4,7 +4,7 @@
 
 #include "app/terminal_process.h"
 #include "frontends/procedures/dialogs.h"
-#include "frontends/qt/stop_signals.h"
+#include "frontends/qt/qt_stop_signals.h"
 #include "frontends/qt/template_dialog.h"
 #include "gui_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/stop_request.h"
+#include "terminal/stop_on_signals.h"
 
 // A console program here ends on Ctrl-C through the system's default handler.
 void stop_on_signals() {}

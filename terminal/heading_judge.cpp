@@ -1,4 +1,4 @@
-#include "terminal/heading_check.h"
+#include "terminal/heading_judge.h"
 
 #include "protocol/frames.h"
 #include "terminal/name_field.h"

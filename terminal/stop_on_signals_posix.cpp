@@ -1,5 +1,5 @@
 #include "base/stop_signals.h"
-#include "terminal/stop_request.h"
+#include "terminal/stop_on_signals.h"
 
 namespace {
 
