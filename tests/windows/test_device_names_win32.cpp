@@ -41,11 +41,11 @@ TEST_P(DeviceHeading, IsRefusedAndNothingIsWritten) {
     receive.rcv_pos = static_cast<int>(text.size());
     ResultCode result = Er_GENERAL;
 
-    EXPECT_EQ(pkt_hdr_chk(US5, US2, US9, US10, result), US10);
+    EXPECT_EQ(pkt_hdr_chk(ctx, US5, US2, US9, US10, result), US10);
 
     EXPECT_EQ(result, Er_HEADING);
     EXPECT_EQ(peer.line, Bytes{EOT});
-    close_output(result);
+    close_output(ctx, result);
     EXPECT_EQ(dir.snapshot(), before);
 }
 
@@ -60,10 +60,10 @@ TEST_F(ReceiveFixture, AChosenNameIsNotJudgedByTheHeadingsDeviceName) {
     receive.rcv_pos = static_cast<int>(text.size());
     ResultCode result = Er_GENERAL;
 
-    EXPECT_EQ(pkt_hdr_chk(US5, US2, US9, US10, result), US9);
+    EXPECT_EQ(pkt_hdr_chk(ctx, US5, US2, US9, US10, result), US9);
 
     EXPECT_EQ(result, Er_NOERROR);
-    EXPECT_EQ(close_output(result), Er_NOERROR);
+    EXPECT_EQ(close_output(ctx, result), Er_NOERROR);
     EXPECT_EQ(dir.snapshot().count("STOCK.DAT"), 1u);
 }
 
