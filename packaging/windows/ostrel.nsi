@@ -100,7 +100,7 @@ Section "Ostrel" section_programs
 SectionEnd
 
 ; Chosen by the user, never by default: ostrel and ostrel-terminal then start from any console.
-Section /o "Put the programs on my PATH" section_path
+Section /o "Add to PATH" section_path
     StrCpy $R0 "$INSTDIR"
     Call AddToUserPath
     Pop $0
@@ -109,6 +109,13 @@ Section /o "Put the programs on my PATH" section_path
         WriteRegStr HKCU "${UNINSTALL_KEY}" "PathEntry" "$INSTDIR"
     ${EndIf}
 SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+    !insertmacro MUI_DESCRIPTION_TEXT ${section_programs} \
+        "The command line, the desktop program and the simulated terminal, with a Start-menu entry."
+    !insertmacro MUI_DESCRIPTION_TEXT ${section_path} \
+        "Puts the programs on your PATH, for any console opened afterwards; the uninstaller takes them off."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
     SetShellVarContext current
