@@ -7,8 +7,9 @@
 # When another process holds apt's locks, it waits for them (scripts/wait_for_apt.sh).
 set -euo pipefail
 
-# The two programs as configured with -DOSTREL_TESTS=OFF -DOSTREL_GUI=OFF: the compiler, the build
-# tools and the command-line parser (header-only) are all they include and link.
+# The two programs as configured with -DOSTREL_TESTS=OFF -DOSTREL_GUI=OFF: besides the C and C++
+# libraries, they include only the command-line parser (header-only); bench/, which that
+# configuration still reads, asks for nothing more.
 demo_packages=(g++ cmake ninja-build libcli11-dev)
 # The rest of the build (the desktop program, the Windows build, the packages) and of the tests.
 full_packages=(
