@@ -27,12 +27,22 @@ foreach(program IN LISTS release_programs)
     endif()
 endforeach()
 
-# The licences with the line ends that every Windows editor shows.
+# The README and the licences with CR LF line ends, the licences named .txt.
 set(release_texts)
-foreach(text ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY.txt)
+foreach(text README.md LICENSE packaging/windows/THIRD-PARTY.txt)
     get_filename_component(name ${text} NAME_WE)
-    configure_file(${text} ${CMAKE_BINARY_DIR}/release-texts/${name}.txt @ONLY NEWLINE_STYLE CRLF)
-    list(APPEND release_texts ${CMAKE_BINARY_DIR}/release-texts/${name}.txt)
+    get_filename_component(extension ${text} LAST_EXT)
+    if(NOT extension)
+        set(extension .txt)
+    endif()
+    set(copy ${CMAKE_BINARY_DIR}/release-texts/${name}${extension})
+    add_custom_command(
+        OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${text} -DOUTPUT=${copy}
+                -P ${CMAKE_CURRENT_LIST_DIR}/windows_text.cmake
+        DEPENDS ${PROJECT_SOURCE_DIR}/${text} ${CMAKE_CURRENT_LIST_DIR}/windows_text.cmake
+        VERBATIM)
+    list(APPEND release_texts ${copy})
 endforeach()
 
 set(release_folder_stamp ${CMAKE_BINARY_DIR}/${release_name}.stamp)
@@ -41,9 +51,9 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${release_dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${release_dir}
     ${copy_programs}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${release_texts} ${release_dir}/
+    COMMAND ${CMAKE_COMMAND} -E copy ${release_texts} ${release_dir}/
     COMMAND ${CMAKE_COMMAND} -E touch ${release_folder_stamp}
-    DEPENDS ${release_programs} ${PROJECT_SOURCE_DIR}/README.md ${release_texts}
+    DEPENDS ${release_programs} ${release_texts}
             ${OSTREL_SIGN_COMMAND}
     COMMENT "Gathering the release's files in ${release_name}"
     VERBATIM)

@@ -29,7 +29,8 @@ for _ in $(seq 100); do
     [ -s "$display_file" ] && break
     sleep 0.1
 done
-export DISPLAY=":$(cat "$display_file")"
+DISPLAY=":$(cat "$display_file")"
+export DISPLAY
 rm -f "$display_file"
 trap 'kill $xvfb_pid' EXIT
 wineboot --init >/dev/null 2>&1

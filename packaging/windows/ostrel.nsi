@@ -5,11 +5,14 @@
 ; %LOCALAPPDATA%\Programs\Ostrel, where the settings file that the programs keep beside
 ; themselves stays writable. The uninstaller removes what the installer put there and leaves the
 ; settings file, and whatever else the user keeps in the folder.
+; It offers to put the programs on the user's PATH, which /PATH chooses in a silent install
+; (setup.exe /S /PATH); the uninstaller takes that entry off again.
 
 ; A 64-bit installer, as the programs are; Wine runs it without its 32-bit half.
 Target amd64-unicode
 !include MUI2.nsh
 !include FileFunc.nsh
+!include Sections.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrel"
 !define SHORTCUT "$SMPROGRAMS\Ostrel.lnk"
@@ -43,12 +46,15 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 the Ostrel authors"
 !define MUI_FINISHPAGE_RUN_TEXT "Start Ostrel"
 
 !insertmacro MUI_PAGE_LICENSE "${RELEASE_DIR}/LICENSE.txt"
+!insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+; Its functions make code, which may come only after SetCompressor.
+!include "${__FILEDIR__}/user_path.nsh"
 
 ; The one list of what is installed, for the installer to put in place and the uninstaller to take
 ; away again.
@@ -67,15 +73,8 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 the Ostrel authors"
     Delete "$INSTDIR\${name}"
 !macroend
 
-Function .onInit
-    SetShellVarContext current
-FunctionEnd
-
-Function un.onInit
-    SetShellVarContext current
-FunctionEnd
-
-Section
+Section "Ostrel" section_programs
+    SectionIn RO
     SetOutPath "$INSTDIR"
     !insertmacro RELEASE_FILES INSTALL_FILE
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -100,11 +99,47 @@ Section
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; Chosen by the user, never by default: ostrel and ostrel-terminal then start from any console.
+Section /o "Add to PATH" section_path
+    StrCpy $R0 "$INSTDIR"
+    Call AddToUserPath
+    Pop $0
+    ; The entry that the uninstaller takes off again; none when the folder was on the PATH already.
+    ${If} $0 = 1
+        WriteRegStr HKCU "${UNINSTALL_KEY}" "PathEntry" "$INSTDIR"
+    ${EndIf}
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+    !insertmacro MUI_DESCRIPTION_TEXT ${section_programs} \
+        "The command line, the desktop program and the simulated terminal, with a Start-menu entry."
+    !insertmacro MUI_DESCRIPTION_TEXT ${section_path} \
+        "Puts the programs on your PATH, for any console opened afterwards; the uninstaller takes them off."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+Function .onInit
+    SetShellVarContext current
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/PATH" $1
+    ${IfNot} ${Errors}
+        !insertmacro SelectSection ${section_path}
+    ${EndIf}
+FunctionEnd
+
+Function un.onInit
+    SetShellVarContext current
+FunctionEnd
+
 Section "Uninstall"
     !insertmacro RELEASE_FILES REMOVE_FILE
     Delete "$INSTDIR\uninstall.exe"
     ; Not /r: the folder stays while it holds the settings file or anything else of the user's.
     RMDir "$INSTDIR"
     Delete "${SHORTCUT}"
+    ReadRegStr $R0 HKCU "${UNINSTALL_KEY}" "PathEntry"
+    ${If} $R0 != ""
+        Call un.RemoveFromUserPath
+    ${EndIf}
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

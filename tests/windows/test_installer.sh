@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # The installer as a user runs it, silently: it installs for this user into the default folder,
 # with a Start-menu entry and an entry in Apps & features; ostrel.exe runs from that folder; the
-# uninstaller, silent as well, takes all of it away but the user's settings file.
+# uninstaller, silent as well, takes all of it away but the user's settings file. The README that
+# the installer and the zip beside it bring reads as this repository's, with CR LF line ends.
+# The user's PATH: untouched without /PATH; with it, the folder is on it once however often the
+# installer runs, the value keeps its type and every other character (a PATH far longer than an
+# NSIS string, its %VARIABLES% unexpanded), and after the uninstaller it is as it was, to the byte.
 #   test_installer.sh INSTALLER VERSION
 # Runs in the Wine prefix that scripts/test_windows.sh prepares.
 set -euo pipefail
 trap 'echo "test_installer: line $LINENO failed (status $?): $BASH_COMMAND" >&2' ERR
 installer=$1
 version=$2
+zip="$(realpath "${installer%-setup.exe}.zip")"
+readme="$(dirname "$0")/../../README.md"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrel'
+environment='HKCU\Environment'
 
 fail() {
     echo "test_installer: $*" >&2
@@ -21,12 +28,50 @@ registry_value() {
     wine reg query "$key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
         sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
+# The user's PATH as "TYPE DATA", or "none" when there is no such value.
+user_path() {
+    local said
+    said=$(wine reg query "$environment" /v Path </dev/null 2>/dev/null | tr -d '\r' |
+        sed -n 's/^    Path    \(REG_[A-Z_]*\)    \(.*\)$/\1 \2/p')
+    echo "${said:-none}"
+}
+set_user_path() {
+    if [ "$1" = none ]; then
+        wine reg delete "$environment" /v Path /f </dev/null >/dev/null 2>&1 || true
+    else
+        wine reg add "$environment" /v Path /t "$1" /d "$2" /f </dev/null >/dev/null
+    fi
+}
+uninstall() {
+    wine "$folder/uninstall.exe" /S </dev/null
+    # The uninstaller runs on from a copy of itself, so that it can remove itself, and its last
+    # step is the entry of Apps & features.
+    for _ in $(seq 100); do
+        wine reg query "$key" </dev/null >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    wine reg query "$key" </dev/null >/dev/null 2>&1 && fail "the entry of Apps & features is still there"
+    return 0
+}
+# Every line ends in CR LF, and without the CRs the text is the repository's README.
+check_readme() {
+    awk '!/\r$/ { exit 1 }' "$1" || fail "$2 has a line that does not end in CR LF"
+    tr -d '\r' <"$1" | cmp -s - "$readme" || fail "$2 is not this repository's README"
+}
 
-wine "$installer" /S </dev/null
-install_dir=$(registry_value InstallLocation)
-[ "$install_dir" = "$(windows_variable LOCALAPPDATA)\\Programs\\Ostrel" ] ||
-    fail "installed into '$install_dir', not the user's own programs folder"
+install_dir="$(windows_variable LOCALAPPDATA)\\Programs\\Ostrel"
 folder=$(winepath -u "$install_dir")
+# A PATH as a developer's grows: well over the 1,024 characters of an NSIS string, with variables
+# for Windows to expand, and an entry that begins with our folder's name without being it.
+long_path="%SystemRoot%\\system32;%SystemRoot%;%USERPROFILE%\\.local\\bin;$install_dir\\old"
+for n in $(seq -w 1 30); do
+    long_path+=";C:\\Program Files\\Example Tools $n\\bin;%ProgramData%\\Vendor $n\\cmd"
+done
+
+set_user_path REG_EXPAND_SZ "$long_path"
+wine "$installer" /S </dev/null
+[ "$(registry_value InstallLocation)" = "$install_dir" ] ||
+    fail "installed into '$(registry_value InstallLocation)', not the user's own programs folder"
 shortcut=$(winepath -u "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Ostrel.lnk")
 [ -f "$shortcut" ] || fail "no Start-menu entry at $shortcut"
 [ "$(registry_value DisplayVersion)" = "$version" ] || fail "Apps & features shows another version"
@@ -34,20 +79,41 @@ shortcut=$(winepath -u "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start M
     fail "Apps & features has no silent uninstaller"
 said=$(wine "$folder/ostrel.exe" --version </dev/null | tr -d '\r')
 [ "$said" = "ostrel $version" ] || fail "the installed ostrel.exe --version said '$said'"
+[ "$(user_path)" = "REG_EXPAND_SZ $long_path" ] || fail "the installer changed the PATH without /PATH"
+check_readme "$folder/README.md" "the installed README.md"
+unpacked=$(mktemp -d)
+(cd "$unpacked" && cmake -E tar xf "$zip")
+check_readme "$unpacked/$(basename "$zip" .zip)/README.md" "the README.md of $(basename "$zip")"
+rm -r "$unpacked"
 
 # The user's settings, as the programs write them when they close.
 printf '[Settings]\r\nComParam=com2:9600,e,7,2\r\n' >"$folder/OSTREL.INI"
-wine "$folder/uninstall.exe" /S </dev/null
-# The uninstaller runs on from a copy of itself, so that it can remove itself, and its last step
-# is the entry of Apps & features.
-for _ in $(seq 100); do
-    wine reg query "$key" </dev/null >/dev/null 2>&1 || break
-    sleep 0.1
-done
-wine reg query "$key" </dev/null >/dev/null 2>&1 && fail "the entry of Apps & features is still there"
+uninstall
 [ -f "$folder/OSTREL.INI" ] || fail "the uninstaller removed the user's settings file"
 left=$(cd "$folder" && echo *)
 [ "$left" = "OSTREL.INI" ] || fail "the uninstaller left in the folder: $left"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
+[ "$(user_path)" = "REG_EXPAND_SZ $long_path" ] || fail "the uninstaller changed a PATH it had not"
 rm -r "$folder"
-echo "test_installer: installed, ran ostrel.exe $version, uninstalled keeping OSTREL.INI"
+
+# With /PATH, each twice: the PATH before, what the installer makes of it.
+path_cases=(
+    "REG_EXPAND_SZ|$long_path|REG_EXPAND_SZ $long_path;$install_dir"
+    "REG_SZ|C:\\Tools;|REG_SZ C:\\Tools;;$install_dir"
+    "none||REG_EXPAND_SZ $install_dir"
+    "REG_EXPAND_SZ|%SystemRoot%;$install_dir;C:\\Tools|REG_EXPAND_SZ %SystemRoot%;$install_dir;C:\\Tools"
+)
+for path_case in "${path_cases[@]}"; do
+    IFS='|' read -r type data installed <<<"$path_case"
+    before=$(set_user_path "$type" "$data" && user_path)
+    for _ in 1 2; do
+        wine "$installer" /S /PATH </dev/null
+        [ "$(user_path)" = "$installed" ] ||
+            fail "with /PATH, the PATH '$before' became '$(user_path)', not '$installed'"
+    done
+    uninstall
+    [ "$(user_path)" = "$before" ] ||
+        fail "the uninstaller left the PATH '$(user_path)', which was '$before' before the installer"
+done
+set_user_path none
+echo "test_installer: installed, ran ostrel.exe $version, uninstalled keeping OSTREL.INI; CR LF README; PATH kept to the byte"
