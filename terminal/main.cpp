@@ -23,7 +23,8 @@ bool set_up_role(const TerminalOptions& options) {
         if (const std::string wrong =
                 load_send_file(options.files[i], options.fields, options.binary, files[i]);
             !wrong.empty()) {
-            std::cerr << "ostrel-terminal: " << options.files[i] << ": " << wrong << '\n';
+            usage_error("ostrel-terminal",
+                        {options.files[i], wrong, "see ostrel-terminal send --help"});
             return false;
         }
     }
@@ -40,15 +41,14 @@ int main(int argc, char** argv) {
         return status;
     }
     if (!set_up_role(options)) {
-        return USAGE_ERROR;
+        return EXIT_USAGE;
     }
     LineEnd line;
     std::string error;
     const bool opened = options.pty ? open_pty_line(line, error)
                                     : open_device_line(options.device, options.baud, line, error);
     if (!opened) {
-        std::cerr << "ostrel-terminal: " << error << '\n';
-        return USAGE_ERROR;
+        return usage_error("ostrel-terminal", {"", error, "see ostrel-terminal --help"});
     }
     if (options.pty) {
         std::cout << line.slave_path << std::endl;

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/usage.h"
 #include "terminal/receiver.h"
 #include "terminal/sender.h"
-
-inline constexpr int USAGE_ERROR = 2;
 
 struct TerminalOptions {
     // The line.
@@ -32,6 +31,6 @@ struct TerminalOptions {
 };
 
 // Fills `options` from the command line. Returns -1 when the terminal is to run, else the exit
-// status to end with at once: 0 after --help, USAGE_ERROR after a usage error (reported on
+// status to end with at once: 0 after --help, EXIT_USAGE after a usage error (its one line on
 // standard error).
 int parse_command_line(int argc, const char* const* argv, TerminalOptions& options);

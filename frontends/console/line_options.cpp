@@ -1,10 +1,10 @@
 #include "line_options.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <iostream>
 
+#include "app/command_line_usage.h"
 #include "base/cause.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr std::array<std::uint32_t, 12> command_line_bauds = {
-    300, 600, 1200, 2400, 4800, 7200, 9600, 14400, 19200, 38400, 57600, 115200};
+const std::vector<std::string> command_line_bauds = {"300",   "600",   "1200",  "2400",
+                                                     "4800",  "7200",  "9600",  "14400",
+                                                     "19200", "38400", "57600", "115200"};
 
 void add_use_switch(CLI::App& command, std::optional<bool>& value, const std::string& on,
                     const std::string& off, const std::string& what) {
@@ -41,14 +42,13 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
                     "socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT")
         ->type_name("DEVICE|COMn|URL");
     command.add_option("--baud", overrides.baud, "Baud rate")
-        ->check(CLI::IsMember(
-            std::vector<std::uint32_t>(command_line_bauds.begin(), command_line_bauds.end())));
+        ->check(one_of(command_line_bauds, "not a rate of the line"));
     command.add_option("--parity", overrides.parity, "Parity: n (none), o (odd), e (even)")
-        ->check(CLI::IsMember({"n", "o", "e"}, CLI::ignore_case));
+        ->check(one_of({"n", "o", "e"}, "no such parity", true));
     command.add_option("--data-bits", overrides.data_bits, "Data bits")
-        ->check(CLI::IsMember({7, 8}));
+        ->check(one_of({"7", "8"}, "not a number of data bits"));
     command.add_option("--stop-bits", overrides.stop_bits, "Stop bits")
-        ->check(CLI::IsMember({1, 2}));
+        ->check(one_of({"1", "2"}, "not a number of stop bits"));
     add_use_switch(command, overrides.bcc, "--bcc", "--no-bcc",
                    "a block check character on every text");
     add_use_switch(command, overrides.serial_numbers, "--serial", "--no-serial",
