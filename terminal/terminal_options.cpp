@@ -4,6 +4,7 @@
 
 #include "app/command_line_usage.h"
 #include "protocol/frames.h"
+#include "terminal/listen_line.h"
 
 namespace {
 
@@ -42,7 +43,14 @@ void add_line_options(CLI::App& app, TerminalOptions& options) {
                                   "Serial device (or pseudo-terminal slave) to use");
     auto* pty = app.add_flag("--pty", options.pty,
                              "Create a pseudo-terminal and print its slave's path first");
+    auto* listen = app.add_option("--listen", options.listen,
+                                  "Serve a network port on this machine, 127.0.0.1:PORT (0: a "
+                                  "free one), and print its socket:// URL first; each connection "
+                                  "is one transfer")
+                       ->type_name("ADDRESS:PORT");
     device->excludes(pty);
+    listen->excludes(device);
+    listen->excludes(pty);
     app.add_option("--baud", options.baud, "Baud rate of the device")->capture_default_str();
     app.add_flag("--bcc,!--no-bcc", options.format.bcc, "A block check character ends every text");
     app.add_flag("--serial,!--no-serial", options.format.serial, "Data texts carry serial numbers");
@@ -69,6 +77,16 @@ void add_receive_options(CLI::App& receive, TerminalOptions& options,
         ->type_name("DIR")
         ->required()
         ->check(existing_folder());
+    receive
+        .add_option("--offer", options.offer,
+                    "Send this file instead when the PC does not call (ENQ) within "
+                    "--offer-after ms of the line's opening: a PC that waits to receive gets it")
+        ->type_name("FILE")
+        ->check(existing_file());
+    receive.add_option("--offer-after", options.offer_after_ms, "How long the PC may take to call")
+        ->type_name("MS")
+        ->check(number_in(1, 60000))
+        ->capture_default_str();
     receive.add_option("--nak-heading", faults.nak_heading, "Refuse the heading K times")
         ->check(number_in(0, MAX_NUMBER));
     receive.add_option("--nak-text", refusals, "N:K refuses text N K times (repeatable)");
@@ -115,8 +133,14 @@ void add_send_options(CLI::App& send, TerminalOptions& options) {
 
 // What CLI11 cannot say: one line is needed, and some faults need the format they spoil.
 std::optional<Cause> conflict(const TerminalOptions& options) {
-    if (options.device.empty() && !options.pty) {
-        return Cause{"", "no line to use", "give --device PATH or --pty"};
+    if (options.device.empty() && !options.pty && options.listen.empty()) {
+        return Cause{"", "no line to use", "give --device PATH, --pty or --listen 127.0.0.1:PORT"};
+    }
+    if (!options.listen.empty()) {
+        Cause refused;
+        if (!read_listen_address(options.listen, refused)) {
+            return refused;
+        }
     }
     const SendFaults& faults = options.send_faults;
     if (!options.format.bcc && (faults.bad_bcc >= 0 || faults.damaged_run > 0)) {

@@ -12,6 +12,7 @@ struct TerminalOptions {
     // The line.
     std::string device;
     bool pty = false;
+    std::string listen;  // ADDRESS:PORT of a network port on the loopback interface
     int baud = 19200;
     TextFormat format;
     int count = 1;
@@ -23,6 +24,8 @@ struct TerminalOptions {
     // The role.
     bool receive = false;
     std::string dir;
+    std::string offer;  // sent to a PC that does not call within offer_after_ms
+    Millis offer_after_ms = 1000;
     ReceiveFaults receive_faults;
     std::vector<std::string> files;
     std::string fields;

@@ -58,10 +58,13 @@ ResultCode finish(TransferRecord record, const TransferOptions& options, Console
 
 // Each file in turn, with a transfer and a result line of its own. The first failure ends the
 // command unless it is to keep going; either way it is the command's result.
-ResultCode send_files(const SendOptions& send, const TransferOptions& options,
-                      ConsoleFrontend& console) {
+ResultCode send_files(const SendOptions& send, TransferOptions options, ConsoleFrontend& console) {
     ResultCode first_failure = Er_NOERROR;
     for (const std::string& file : send.files) {
+        // The port opens for each file, and tells its notice for the first.
+        if (&file != &send.files.front()) {
+            options.line.settings_notices = false;
+        }
         const std::string title = fs::path(file).filename().string();
         const ResultCode result =
             finish(send_command(options, file, title, send.fields, console), options, console);
