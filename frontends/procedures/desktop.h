@@ -30,6 +30,7 @@ struct Desktop {
     // The demo's own terminal is never told of, its line being of the program's making.
     std::set<std::string> settings_told;
     std::string demo_device;
+    int log_width = 0;  // the width that the log's entries were last wrapped to
     // The clock of the window and of its transfers, and the device of the transfers instead of the
     // one the settings name: the tests' virtual clock and in-memory port.
     Clock* clock = &monotonic_clock();
