@@ -154,6 +154,8 @@ void TemplateDialog::add_control(const ControlTemplate& control, QButtonGroup*& 
                 (control.kind == ControlKind::centred_text ? Qt::AlignHCenter : Qt::AlignLeft) |
                 Qt::AlignTop);
             label->setTextFormat(Qt::PlainText);
+            // A text taller than a line reads on over the next, as the dialog manager wraps it.
+            label->setWordWrap(true);
             last_label_ = label;
             widget = label;
             break;
