@@ -66,10 +66,11 @@ void on_size(Window window, WParam kind, LParam size) {
         return;
     }
     // The causes and notices wrap to the new width; a height alone changes none of their lines.
-    if (const int width = low_word(static_cast<std::uintptr_t>(size)); width != desktop.log_width) {
-        desktop.log_width = width;
-        log_rewrap(canvas, log_line_fits(window));
+    const int width = low_word(static_cast<std::uintptr_t>(size));
+    if (width != desktop.log_width && !message_log.entries.empty()) {
+        log_rewrap(canvas, log_line_fits(window, width));
     }
+    desktop.log_width = width;
 }
 
 // The only place where the settings are written. While a command runs the window is disabled,

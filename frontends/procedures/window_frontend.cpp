@@ -55,11 +55,11 @@ void WindowFrontend::cause_line(std::string_view text) {
 
 void WindowFrontend::note_line(std::string_view text) {
     WindowLogCanvas canvas(desktop.main_window);
-    log_add_entry(canvas, text, log_line_fits(desktop.main_window));
+    log_add_entry(canvas, text,
+                  log_line_fits(desktop.main_window, get_client_rect(desktop.main_window).right));
 }
 
-LineFits log_line_fits(Window window) {
-    const int width = get_client_rect(window).right;
+LineFits log_line_fits(Window window, int width) {
     return [window, width](std::string_view line) {
         // Before the window has a size, the lines are as long as a slot takes.
         return width <= 0 || text_width(window, line) <= width;

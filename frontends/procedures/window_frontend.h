@@ -61,7 +61,7 @@ class WindowFrontend : public Frontend, public TransferView {
 };
 extern WindowFrontend window_frontend;
 
-// Whether a line fits the width of the window's client area, in the font the log is drawn in.
-LineFits log_line_fits(Window window);
+// Whether a line fits a client area of that width, in the font the window draws the log in.
+LineFits log_line_fits(Window window, int width);
 
 inline constexpr const char* OUT_OF_MEMORY_TEXT = "Out of memory.To be terminated.";

@@ -34,7 +34,11 @@ constexpr int MARGIN = 4;
 
 void save(QWidget& widget, const char* name) {
     const QString path = folder + "/" + name + ".png";
-    QTest::qWaitForWindowExposed(&widget);
+    if (!QTest::qWaitForWindowExposed(&widget)) {
+        std::cerr << "the window of " << path.toStdString() << " never showed\n";
+        ++failures;
+        return;
+    }
     QTest::qWait(FRAMING_MS);
     const QRect frame = widget.frameGeometry().adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
     const QPixmap picture =

@@ -109,7 +109,7 @@ TEST_F(GuiTransferTest, SendThroughATerminalServerNamedInThePortsDialog) {
 
 // Whether the dialog, painted afresh as after being covered, shows text below its top strip.
 bool counter_painted(TemplateDialog& dialog) {
-    const QImage image = dialog.grab().toImage();
+    const QImage image = dialog.client()->grab().toImage();
     const QColor face = dialog.palette().color(QPalette::Window);
     for (int y = PROGRESS_TOP; y < control(dialog, IDCANCEL)->y(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
