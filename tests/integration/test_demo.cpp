@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "process.h"
 #include "tests/support/temp_dir.h"
@@ -13,15 +12,6 @@ namespace fs = std::filesystem;
 
 // A screen of a terminal as it opens, less the lines of the script that ran the demo.
 constexpr int SCREEN_LINES = 21;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 TEST(Demo, SendsAndReceivesAndShowsTheFileWithinAScreen) {
     const Finished demo = run_program({program_path("ostrel"), "demo"});
