@@ -4,8 +4,74 @@
 
 #include "database_backends.h"
 #include "identifiers.h"
+#include "shared_library.h"
 
 namespace {
+
+// The functions of libpq that this file calls, found when a database is first reached.
+struct Libpq {
+    decltype(&::PQclear) PQclear = nullptr;
+    decltype(&::PQconnectdbParams) PQconnectdbParams = nullptr;
+    decltype(&::PQconnectionNeedsPassword) PQconnectionNeedsPassword = nullptr;
+    decltype(&::PQconninfoFree) PQconninfoFree = nullptr;
+    decltype(&::PQconninfoParse) PQconninfoParse = nullptr;
+    decltype(&::PQerrorMessage) PQerrorMessage = nullptr;
+    decltype(&::PQexec) PQexec = nullptr;
+    decltype(&::PQexecParams) PQexecParams = nullptr;
+    decltype(&::PQfinish) PQfinish = nullptr;
+    decltype(&::PQfreemem) PQfreemem = nullptr;
+    decltype(&::PQgetResult) PQgetResult = nullptr;
+    decltype(&::PQgetisnull) PQgetisnull = nullptr;
+    decltype(&::PQgetlength) PQgetlength = nullptr;
+    decltype(&::PQgetvalue) PQgetvalue = nullptr;
+    decltype(&::PQnfields) PQnfields = nullptr;
+    decltype(&::PQntuples) PQntuples = nullptr;
+    decltype(&::PQputCopyData) PQputCopyData = nullptr;
+    decltype(&::PQputCopyEnd) PQputCopyEnd = nullptr;
+    decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
+    decltype(&::PQresultErrorMessage) PQresultErrorMessage = nullptr;
+    decltype(&::PQresultStatus) PQresultStatus = nullptr;
+    decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor = nullptr;
+    decltype(&::PQstatus) PQstatus = nullptr;
+    std::string why;  // empty once every function was found
+};
+
+// Loaded once for the whole program, as the system loads any library.
+const Libpq& lib() {
+    static const Libpq functions = [] {
+        Libpq functions;
+        SharedLibrary library("libpq.so.5");
+        const bool found =
+            library.ok() && library.find(functions.PQclear, "PQclear") &&
+            library.find(functions.PQconnectdbParams, "PQconnectdbParams") &&
+            library.find(functions.PQconnectionNeedsPassword, "PQconnectionNeedsPassword") &&
+            library.find(functions.PQconninfoFree, "PQconninfoFree") &&
+            library.find(functions.PQconninfoParse, "PQconninfoParse") &&
+            library.find(functions.PQerrorMessage, "PQerrorMessage") &&
+            library.find(functions.PQexec, "PQexec") &&
+            library.find(functions.PQexecParams, "PQexecParams") &&
+            library.find(functions.PQfinish, "PQfinish") &&
+            library.find(functions.PQfreemem, "PQfreemem") &&
+            library.find(functions.PQgetResult, "PQgetResult") &&
+            library.find(functions.PQgetisnull, "PQgetisnull") &&
+            library.find(functions.PQgetlength, "PQgetlength") &&
+            library.find(functions.PQgetvalue, "PQgetvalue") &&
+            library.find(functions.PQnfields, "PQnfields") &&
+            library.find(functions.PQntuples, "PQntuples") &&
+            library.find(functions.PQputCopyData, "PQputCopyData") &&
+            library.find(functions.PQputCopyEnd, "PQputCopyEnd") &&
+            library.find(functions.PQresultErrorField, "PQresultErrorField") &&
+            library.find(functions.PQresultErrorMessage, "PQresultErrorMessage") &&
+            library.find(functions.PQresultStatus, "PQresultStatus") &&
+            library.find(functions.PQsetNoticeProcessor, "PQsetNoticeProcessor") &&
+            library.find(functions.PQstatus, "PQstatus");
+        if (!found) {
+            functions.why = library.why();
+        }
+        return functions;
+    }();
+    return functions;
+}
 
 // What libpq waits for a server that does not answer, unless the URI says otherwise.
 constexpr const char* CONNECT_TIMEOUT_S = "10";
@@ -15,7 +81,7 @@ constexpr std::size_t COPY_PIECE = 64 * 1024;
 class Result {
   public:
     explicit Result(PGresult* result) : result_(result) {}
-    ~Result() { PQclear(result_); }
+    ~Result() { lib().PQclear(result_); }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
     PGresult* get() const { return result_; }
@@ -67,7 +133,7 @@ std::string message_of(const char* text) {
 // A connection that failed before its first statement gives no SQLSTATE: the server's refusal
 // reads "FATAL:", a server not reached (or not yet ready) says so in libpq's own words.
 DbFault connection_fault(PGconn* conn, const std::string& message) {
-    if (PQconnectionNeedsPassword(conn)) {
+    if (lib().PQconnectionNeedsPassword(conn)) {
         return DbFault::login_refused;
     }
     const bool answered = message.find("FATAL:") != std::string::npos;
@@ -107,7 +173,7 @@ void append_copy_value(std::string& line, const DbValue& value) {
 class PostgresDatabase : public Database {
   public:
     explicit PostgresDatabase(PGconn* conn) : conn_(conn) {}
-    ~PostgresDatabase() override { PQfinish(conn_); }
+    ~PostgresDatabase() override { lib().PQfinish(conn_); }
 
     DbStatus begin() override { return execute("BEGIN", {}); }
     DbStatus commit() override { return execute("COMMIT", {}); }
@@ -130,22 +196,23 @@ class PostgresDatabase : public Database {
         for (const DbValue& value : parameters) {
             values.push_back(value ? value->c_str() : nullptr);
         }
-        const Result result(PQexecParams(conn_, statement.c_str(), static_cast<int>(values.size()),
-                                         nullptr, values.data(), nullptr, nullptr, 0));
-        const ExecStatusType status = PQresultStatus(result.get());
+        const Result result(lib().PQexecParams(conn_, statement.c_str(),
+                                               static_cast<int>(values.size()), nullptr,
+                                               values.data(), nullptr, nullptr, 0));
+        const ExecStatusType status = lib().PQresultStatus(result.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             return failure(result.get());
         }
         DbRow row;
-        for (int r = 0; r < PQntuples(result.get()); ++r) {
+        for (int r = 0; r < lib().PQntuples(result.get()); ++r) {
             row.clear();
-            for (int c = 0; c < PQnfields(result.get()); ++c) {
-                if (PQgetisnull(result.get(), r, c)) {
+            for (int c = 0; c < lib().PQnfields(result.get()); ++c) {
+                if (lib().PQgetisnull(result.get(), r, c)) {
                     row.emplace_back(std::nullopt);
                 } else {
-                    row.emplace_back(
-                        std::string(PQgetvalue(result.get(), r, c),
-                                    static_cast<std::size_t>(PQgetlength(result.get(), r, c))));
+                    row.emplace_back(std::string(
+                        lib().PQgetvalue(result.get(), r, c),
+                        static_cast<std::size_t>(lib().PQgetlength(result.get(), r, c))));
                 }
             }
             if (!on_row(row)) {
@@ -176,8 +243,8 @@ class PostgresDatabase : public Database {
         }
         statement += ") FROM STDIN";
         {
-            const Result started(PQexec(conn_, statement.c_str()));
-            if (PQresultStatus(started.get()) != PGRES_COPY_IN) {
+            const Result started(lib().PQexec(conn_, statement.c_str()));
+            if (lib().PQresultStatus(started.get()) != PGRES_COPY_IN) {
                 return failure(started.get());
             }
         }
@@ -197,13 +264,13 @@ class PostgresDatabase : public Database {
             }
         }
         sent = sent && put_copy(piece);
-        if (PQputCopyEnd(conn_, sent ? nullptr : "the rows could not be sent") != 1) {
+        if (lib().PQputCopyEnd(conn_, sent ? nullptr : "the rows could not be sent") != 1) {
             return lost();
         }
         DbStatus status;
-        while (PGresult* raw = PQgetResult(conn_)) {
+        while (PGresult* raw = lib().PQgetResult(conn_)) {
             const Result ended(raw);
-            if (PQresultStatus(raw) != PGRES_COMMAND_OK && status.ok()) {
+            if (lib().PQresultStatus(raw) != PGRES_COMMAND_OK && status.ok()) {
                 status = failure(raw);
             }
         }
@@ -212,21 +279,23 @@ class PostgresDatabase : public Database {
 
   private:
     bool put_copy(std::string& piece) {
-        const bool put = piece.empty() ||
-                         PQputCopyData(conn_, piece.data(), static_cast<int>(piece.size())) == 1;
+        const bool put = piece.empty() || lib().PQputCopyData(conn_, piece.data(),
+                                                              static_cast<int>(piece.size())) == 1;
         piece.clear();
         return put;
     }
 
-    DbStatus lost() const { return {DbFault::unreachable, message_of(PQerrorMessage(conn_))}; }
+    DbStatus lost() const {
+        return {DbFault::unreachable, message_of(lib().PQerrorMessage(conn_))};
+    }
 
     DbStatus failure(PGresult* result) const {
-        if (PQstatus(conn_) == CONNECTION_BAD) {
+        if (lib().PQstatus(conn_) == CONNECTION_BAD) {
             return lost();
         }
-        return {
-            fault_of_state(PQresultErrorField(result, PG_DIAG_SQLSTATE)),
-            message_of(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn_))};
+        return {fault_of_state(lib().PQresultErrorField(result, PG_DIAG_SQLSTATE)),
+                message_of(result != nullptr ? lib().PQresultErrorMessage(result)
+                                             : lib().PQerrorMessage(conn_))};
     }
 
     PGconn* conn_;
@@ -235,10 +304,13 @@ class PostgresDatabase : public Database {
 }  // namespace
 
 std::string check_postgres_uri(const std::string& uri) {
+    if (!lib().why.empty()) {
+        return "PostgreSQL's library is not installed: " + lib().why;
+    }
     char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(uri.c_str(), &error);
+    PQconninfoOption* options = lib().PQconninfoParse(uri.c_str(), &error);
     // libpq's own words would show the URI again, and with it whatever it holds.
-    PQfreemem(error);
+    lib().PQfreemem(error);
     if (options == nullptr) {
         return "no connection URI that PostgreSQL takes: "
                "postgresql://[USER@][HOST][:PORT][/DATABASE][?PARAMETER=VALUE&...]";
@@ -254,29 +326,33 @@ std::string check_postgres_uri(const std::string& uri) {
                 "~/.pgpass) or a service file instead";
         }
     }
-    PQconninfoFree(options);
+    lib().PQconninfoFree(options);
     return why;
 }
 
 std::unique_ptr<Database> connect_postgres(const std::string& uri, DbStatus& status) {
+    if (!lib().why.empty()) {
+        status = {DbFault::other, "PostgreSQL's library is not installed: " + lib().why};
+        return nullptr;
+    }
     // What the URI says overrides the defaults before it.
     // Values go as UTF-8, whatever the database keeps.
     const char* const keys[] = {"connect_timeout", "application_name", "client_encoding", "dbname",
                                 nullptr};
     const char* const values[] = {CONNECT_TIMEOUT_S, "ostrel", "UTF8", uri.c_str(), nullptr};
-    PGconn* conn = PQconnectdbParams(keys, values, 1);
+    PGconn* conn = lib().PQconnectdbParams(keys, values, 1);
     if (conn == nullptr) {
         status = {DbFault::other, "out of memory"};
         return nullptr;
     }
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const std::string message = message_of(PQerrorMessage(conn));
+    if (lib().PQstatus(conn) != CONNECTION_OK) {
+        const std::string message = message_of(lib().PQerrorMessage(conn));
         status = {connection_fault(conn, message), message};
-        PQfinish(conn);
+        lib().PQfinish(conn);
         return nullptr;
     }
     // The server's notices (a table that is there already) are no concern of the user's.
-    PQsetNoticeProcessor(
+    lib().PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
     status = {};
     return std::make_unique<PostgresDatabase>(conn);

@@ -2,8 +2,67 @@
 
 #include "database_backends.h"
 #include "identifiers.h"
+#include "shared_library.h"
 
 namespace {
+
+// The functions of libsqlite3 that this file calls, found when a database is first opened.
+struct Sqlite {
+    decltype(&::sqlite3_open_v2) sqlite3_open_v2 = nullptr;
+    decltype(&::sqlite3_close_v2) sqlite3_close_v2 = nullptr;
+    decltype(&::sqlite3_errmsg) sqlite3_errmsg = nullptr;
+    decltype(&::sqlite3_errstr) sqlite3_errstr = nullptr;
+    decltype(&::sqlite3_extended_errcode) sqlite3_extended_errcode = nullptr;
+    decltype(&::sqlite3_extended_result_codes) sqlite3_extended_result_codes = nullptr;
+    decltype(&::sqlite3_busy_timeout) sqlite3_busy_timeout = nullptr;
+    decltype(&::sqlite3_exec) sqlite3_exec = nullptr;
+    decltype(&::sqlite3_prepare_v2) sqlite3_prepare_v2 = nullptr;
+    decltype(&::sqlite3_finalize) sqlite3_finalize = nullptr;
+    decltype(&::sqlite3_bind_text64) sqlite3_bind_text64 = nullptr;
+    decltype(&::sqlite3_bind_null) sqlite3_bind_null = nullptr;
+    decltype(&::sqlite3_clear_bindings) sqlite3_clear_bindings = nullptr;
+    decltype(&::sqlite3_step) sqlite3_step = nullptr;
+    decltype(&::sqlite3_reset) sqlite3_reset = nullptr;
+    decltype(&::sqlite3_column_count) sqlite3_column_count = nullptr;
+    decltype(&::sqlite3_column_type) sqlite3_column_type = nullptr;
+    decltype(&::sqlite3_column_text) sqlite3_column_text = nullptr;
+    decltype(&::sqlite3_column_bytes) sqlite3_column_bytes = nullptr;
+    std::string why;  // empty once every function was found
+};
+
+// Loaded once for the whole program, as the system loads any library.
+const Sqlite& lib() {
+    static const Sqlite functions = [] {
+        Sqlite functions;
+        SharedLibrary library("libsqlite3.so.0");
+        const bool found =
+            library.ok() && library.find(functions.sqlite3_open_v2, "sqlite3_open_v2") &&
+            library.find(functions.sqlite3_close_v2, "sqlite3_close_v2") &&
+            library.find(functions.sqlite3_errmsg, "sqlite3_errmsg") &&
+            library.find(functions.sqlite3_errstr, "sqlite3_errstr") &&
+            library.find(functions.sqlite3_extended_errcode, "sqlite3_extended_errcode") &&
+            library.find(functions.sqlite3_extended_result_codes,
+                         "sqlite3_extended_result_codes") &&
+            library.find(functions.sqlite3_busy_timeout, "sqlite3_busy_timeout") &&
+            library.find(functions.sqlite3_exec, "sqlite3_exec") &&
+            library.find(functions.sqlite3_prepare_v2, "sqlite3_prepare_v2") &&
+            library.find(functions.sqlite3_finalize, "sqlite3_finalize") &&
+            library.find(functions.sqlite3_bind_text64, "sqlite3_bind_text64") &&
+            library.find(functions.sqlite3_bind_null, "sqlite3_bind_null") &&
+            library.find(functions.sqlite3_clear_bindings, "sqlite3_clear_bindings") &&
+            library.find(functions.sqlite3_step, "sqlite3_step") &&
+            library.find(functions.sqlite3_reset, "sqlite3_reset") &&
+            library.find(functions.sqlite3_column_count, "sqlite3_column_count") &&
+            library.find(functions.sqlite3_column_type, "sqlite3_column_type") &&
+            library.find(functions.sqlite3_column_text, "sqlite3_column_text") &&
+            library.find(functions.sqlite3_column_bytes, "sqlite3_column_bytes");
+        if (!found) {
+            functions.why = library.why();
+        }
+        return functions;
+    }();
+    return functions;
+}
 
 // Another loop that shares the file holds its write lock for as long as its transaction lasts; a
 // loader waits rather than fail, and no terminal waits for it.
@@ -41,7 +100,7 @@ DbFault fault_of(int code) {
 class Statement {
   public:
     Statement() = default;
-    ~Statement() { sqlite3_finalize(statement_); }
+    ~Statement() { lib().sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     sqlite3_stmt** place() { return &statement_; }
@@ -54,7 +113,7 @@ class Statement {
 class SqliteDatabase : public Database {
   public:
     explicit SqliteDatabase(sqlite3* db) : db_(db) {}
-    ~SqliteDatabase() override { sqlite3_close_v2(db_); }
+    ~SqliteDatabase() override { lib().sqlite3_close_v2(db_); }
 
     DbStatus begin() override { return run("BEGIN IMMEDIATE"); }
     DbStatus commit() override { return run("COMMIT"); }
@@ -71,7 +130,7 @@ class SqliteDatabase : public Database {
     DbStatus query(const std::string& statement, const DbRow& parameters,
                    const RowHandler& on_row) override {
         Statement prepared;
-        if (sqlite3_prepare_v2(db_, statement.c_str(), -1, prepared.place(), nullptr) !=
+        if (lib().sqlite3_prepare_v2(db_, statement.c_str(), -1, prepared.place(), nullptr) !=
             SQLITE_OK) {
             return failure();
         }
@@ -80,7 +139,7 @@ class SqliteDatabase : public Database {
         }
         DbRow row;
         for (;;) {
-            const int stepped = sqlite3_step(prepared.get());
+            const int stepped = lib().sqlite3_step(prepared.get());
             if (stepped == SQLITE_DONE) {
                 return {};
             }
@@ -88,7 +147,7 @@ class SqliteDatabase : public Database {
                 return failure();
             }
             row.clear();
-            for (int i = 0; i < sqlite3_column_count(prepared.get()); ++i) {
+            for (int i = 0; i < lib().sqlite3_column_count(prepared.get()); ++i) {
                 row.push_back(column_value(prepared.get(), i));
             }
             if (!on_row(row)) {
@@ -116,38 +175,39 @@ class SqliteDatabase : public Database {
         }
         statement += ") VALUES (" + values + ")";
         Statement prepared;
-        if (sqlite3_prepare_v2(db_, statement.c_str(), -1, prepared.place(), nullptr) !=
+        if (lib().sqlite3_prepare_v2(db_, statement.c_str(), -1, prepared.place(), nullptr) !=
             SQLITE_OK) {
             return failure();
         }
         DbRow row;
         while (next(row)) {
-            if (!bind(prepared.get(), row) || sqlite3_step(prepared.get()) != SQLITE_DONE) {
+            if (!bind(prepared.get(), row) || lib().sqlite3_step(prepared.get()) != SQLITE_DONE) {
                 return failure();
             }
-            sqlite3_reset(prepared.get());
+            lib().sqlite3_reset(prepared.get());
         }
         return {};
     }
 
   private:
     DbStatus run(const char* statement) {
-        return sqlite3_exec(db_, statement, nullptr, nullptr, nullptr) == SQLITE_OK ? DbStatus{}
-                                                                                    : failure();
+        return lib().sqlite3_exec(db_, statement, nullptr, nullptr, nullptr) == SQLITE_OK
+                   ? DbStatus{}
+                   : failure();
     }
 
     DbStatus failure() const {
-        return {fault_of(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
+        return {fault_of(lib().sqlite3_extended_errcode(db_)), lib().sqlite3_errmsg(db_)};
     }
 
     static bool bind(sqlite3_stmt* statement, const DbRow& values) {
-        sqlite3_clear_bindings(statement);
+        lib().sqlite3_clear_bindings(statement);
         for (std::size_t i = 0; i < values.size(); ++i) {
             const int at = static_cast<int>(i + 1);
-            const int bound =
-                values[i] ? sqlite3_bind_text64(statement, at, values[i]->data(), values[i]->size(),
-                                                SQLITE_TRANSIENT, SQLITE_UTF8)
-                          : sqlite3_bind_null(statement, at);
+            const int bound = values[i] ? lib().sqlite3_bind_text64(
+                                              statement, at, values[i]->data(), values[i]->size(),
+                                              SQLITE_TRANSIENT, SQLITE_UTF8)
+                                        : lib().sqlite3_bind_null(statement, at);
             if (bound != SQLITE_OK) {
                 return false;
             }
@@ -156,11 +216,13 @@ class SqliteDatabase : public Database {
     }
 
     static DbValue column_value(sqlite3_stmt* statement, int column) {
-        if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        if (lib().sqlite3_column_type(statement, column) == SQLITE_NULL) {
             return std::nullopt;
         }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+        const auto* text =
+            reinterpret_cast<const char*>(lib().sqlite3_column_text(statement, column));
+        return std::string(text,
+                           static_cast<std::size_t>(lib().sqlite3_column_bytes(statement, column)));
     }
 
     sqlite3* db_;
@@ -170,17 +232,23 @@ class SqliteDatabase : public Database {
 
 std::unique_ptr<Database> connect_sqlite(const std::string& path, DbAccess access,
                                          DbStatus& status) {
+    if (!lib().why.empty()) {
+        status = {DbFault::other, "SQLite is not installed: " + lib().why};
+        return nullptr;
+    }
     const int flags = access == DbAccess::write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                                 : SQLITE_OPEN_READONLY;
     sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened =
+        lib().sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
-        status = {fault_of(opened), db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(opened)};
-        sqlite3_close_v2(db);
+        status = {fault_of(opened),
+                  db != nullptr ? lib().sqlite3_errmsg(db) : lib().sqlite3_errstr(opened)};
+        lib().sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    lib().sqlite3_extended_result_codes(db, 1);
+    lib().sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
     auto database = std::make_unique<SqliteDatabase>(db);
     // Several loops write one file: with its write-ahead log, readers never wait for a writer,
     // and a writer waits only for another writer.

@@ -5,7 +5,7 @@
 
 #include "database/database.h"
 #include "database/database_url.h"
-#include "tests/support/postgres_server.h"
+#include "bench/postgres_server.h"
 #include "tests/support/temp_dir.h"
 
 // A database of each kind for a test: a SQLite file in the test's folder, or a database on a

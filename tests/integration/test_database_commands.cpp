@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "process.h"
-#include "tests/support/postgres_server.h"
+#include "bench/postgres_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

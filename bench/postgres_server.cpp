@@ -67,6 +67,14 @@ bool give_to_server_user(const std::string& path) {
     return nobody != nullptr && chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
 }
 
+// The notices of statements such as DROP TABLE IF EXISTS are of no interest here.
+PGconn* quiet_connection(const std::string& url) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    return conn;
+}
+
 }  // namespace
 
 PostgresServer::PostgresServer(const std::string& folder)
@@ -131,7 +139,7 @@ std::string PostgresServer::url(const std::string& database, const std::string& 
 }
 
 bool PostgresServer::run_sql(const std::string& statements, const std::string& database) {
-    PGconn* conn = PQconnectdb(url(database).c_str());
+    PGconn* conn = quiet_connection(url(database));
     bool done = PQstatus(conn) == CONNECTION_OK;
     if (done) {
         PGresult* result = PQexec(conn, statements.c_str());
@@ -147,7 +155,7 @@ bool PostgresServer::run_sql(const std::string& statements, const std::string& d
 }
 
 std::string PostgresServer::value_of(const std::string& query, const std::string& database) {
-    PGconn* conn = PQconnectdb(url(database).c_str());
+    PGconn* conn = quiet_connection(url(database));
     std::string value;
     if (PQstatus(conn) == CONNECTION_OK) {
         PGresult* result = PQexec(conn, query.c_str());

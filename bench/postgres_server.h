@@ -2,9 +2,9 @@
 
 #include <string>
 
-// A PostgreSQL 15 server of a test's own: a cluster that initdb makes in a folder of the test,
-// served by pg_ctl on a Unix socket there (no TCP port), run as a user who is not root (nobody,
-// when the test runs as root, since initdb refuses root), stopped by its process id.
+// A PostgreSQL 15 server of a test's or a benchmark's own: a cluster that initdb makes in a folder
+// of its own, served by pg_ctl on a Unix socket there (no TCP port), run as a user who is not root
+// (nobody, when the caller runs as root, since initdb refuses root), stopped by its process id.
 class PostgresServer {
   public:
     // Makes the cluster in folder/pg; ready() tells whether it runs, why() why not.
