@@ -176,6 +176,16 @@ int main(int argc, char** argv) {
     rows.push_back(measured(
         "CSV: import of a quote of 1 GiB never closed (refused)", nothing,
         [&] { return endless_import(ostrel, work, "\"", log); }, REFUSED_ROW));
+    // Each database's figure beside the CSV's of the same direction, measured in the same run.
+    const auto beside = [&](std::size_t row, std::size_t csv, const char* peer) {
+        if (rows[csv].measured_s > 0) {
+            rows[row].time_against = Against{peer, rows[row].measured_s / rows[csv].measured_s};
+        }
+    };
+    beside(1, 0, "CSV export");
+    beside(2, 0, "CSV export");
+    beside(4, 3, "CSV import");
+    beside(5, 3, "CSV import");
     print_table(rows, std::cout);
     server.stop();
     return std::any_of(rows.begin(), rows.end(),

@@ -42,5 +42,6 @@ struct Row {
     std::string failure;                  // empty when the run did what it should
 };
 
-// The table, then the turnarounds of the rows that have them.
+// The table, then the turnarounds of the rows that have them. A column that no row has a figure
+// for is left out.
 void print_table(const std::vector<Row>& rows, std::ostream& out);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files_context.h"
+#include "store_spool.h"
 
 namespace {
 
@@ -90,9 +91,16 @@ ResultCode commit_received_pair(FilesContext& ctx, ReceivedOutput& output,
         const StoredFacts facts{file.length(), file.date_time()};
         stored = output.finish_description(description_text(ctx.transfer, facts, record_count));
     }
-    if (!stored || !output.put_in_place()) {
+    // The spool's entry is made before the pair takes its names, and joins the spool after: a
+    // receive killed between the two is found at the next start, and loaded once.
+    SpoolStage stage(ctx);
+    const bool spooled = !ctx.files.spool.folder.empty() && output.described();
+    if (!stored || (spooled && !stage.make(output, record_count)) || !output.put_in_place()) {
         output.discard();
         return Er_PATH;
+    }
+    if (spooled) {
+        stage.promote(ctx.spooled);
     }
     return Er_NOERROR;
 }

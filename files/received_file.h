@@ -29,6 +29,8 @@ class ReceivedFile {
     bool is_open() const { return stream_.is_open(); }
     bool in_place() const { return in_place_; }
     const std::string& final_path() const { return final_path_; }
+    // Where the bytes are written until put_in_place(); empty for a file written over.
+    const std::string& temporary_path() const { return temp_path_; }
 
     // Bytes written (text mode counts the bytes given, before LF became CR LF); on a shortfall
     // last_error() tells why, and note_failure() notes it as the cause.

@@ -21,6 +21,7 @@ class ReceivedOutput {
     FileError prepare(const std::string& file_path, const std::string& description_path,
                       bool binary, const BackupPlan& backups = {});
     ReceivedFile& file() { return file_; }
+    ReceivedFile& description() { return description_; }
     bool described() const { return described_; }
 
     // After a successful receive, in this order: the file ended, the description written and

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
 #include "bench/postgres_server.h"
+#include "process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -129,9 +129,16 @@ TEST(DatabaseCommandLine, MistakenOptionsAreUsageErrors) {
          "ostrel: import: name the CSV file, or the database with --from"},
         {{"import", dir / "X.CSV", "-o", file, "--fields", "3", "--transfer", "x"},
          "--transfer requires --from"},
+        {{"receive", dir.path().string(), "--store", db}, "--store requires --loop"},
+        {{"receive", dir.path().string(), "--loop", "--encoding", "CP437"},
+         "--encoding requires --store"},
+        {{"receive", dir.path().string(), "--loop", "--store", "postgres://c:s3cret@db/site"},
+         "ostrel: --store: the URL holds a password"},
+        {{"receive", dir.path().string(), "--loop", "--store", db, "--encoding", "NO-SUCH-PAGE"},
+         "ostrel: --encoding: no code page NO-SUCH-PAGE on this system"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments[2] + " " + c.told);
+        SCOPED_TRACE(c.arguments[0] + " " + c.told);
         std::vector<std::string> argv = {program_path("ostrel")};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         const Finished run = run_program(argv);

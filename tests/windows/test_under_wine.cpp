@@ -234,6 +234,7 @@ TEST_F(WineSession, DatabaseOptionsAreUsageErrorsThatSaySo) {
         {"export", windows_path(dir / "STOCK.DAT"), "--fields", "6,20,5", "--to", database},
         {"import", "--from", database, "--table", "stock", "-o", windows_path(dir / "BACK.DAT"),
          "--fields", "6,20,5"},
+        {"receive", "--loop", windows_path(dir / "pc"), "--store", database},
     };
     for (const std::vector<std::string>& command : commands) {
         SCOPED_TRACE(command[0]);
