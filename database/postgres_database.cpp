@@ -36,41 +36,35 @@ struct Libpq {
     std::string why;  // empty once every function was found
 };
 
-// Loaded once for the whole program, as the system loads any library.
+bool find_all(SharedLibrary& library, Libpq& functions) {
+    return library.find(functions.PQclear, "PQclear") &&
+           library.find(functions.PQconnectdbParams, "PQconnectdbParams") &&
+           library.find(functions.PQconnectionNeedsPassword, "PQconnectionNeedsPassword") &&
+           library.find(functions.PQconninfoFree, "PQconninfoFree") &&
+           library.find(functions.PQconninfoParse, "PQconninfoParse") &&
+           library.find(functions.PQerrorMessage, "PQerrorMessage") &&
+           library.find(functions.PQexec, "PQexec") &&
+           library.find(functions.PQexecParams, "PQexecParams") &&
+           library.find(functions.PQfinish, "PQfinish") &&
+           library.find(functions.PQfreemem, "PQfreemem") &&
+           library.find(functions.PQgetResult, "PQgetResult") &&
+           library.find(functions.PQgetisnull, "PQgetisnull") &&
+           library.find(functions.PQgetlength, "PQgetlength") &&
+           library.find(functions.PQgetvalue, "PQgetvalue") &&
+           library.find(functions.PQnfields, "PQnfields") &&
+           library.find(functions.PQntuples, "PQntuples") &&
+           library.find(functions.PQputCopyData, "PQputCopyData") &&
+           library.find(functions.PQputCopyEnd, "PQputCopyEnd") &&
+           library.find(functions.PQresultErrorField, "PQresultErrorField") &&
+           library.find(functions.PQresultErrorMessage, "PQresultErrorMessage") &&
+           library.find(functions.PQresultStatus, "PQresultStatus") &&
+           library.find(functions.PQsetNoticeProcessor, "PQsetNoticeProcessor") &&
+           library.find(functions.PQstatus, "PQstatus");
+}
+
+// Found when a database is first reached.
 const Libpq& lib() {
-    static const Libpq functions = [] {
-        Libpq functions;
-        SharedLibrary library("libpq.so.5");
-        const bool found =
-            library.ok() && library.find(functions.PQclear, "PQclear") &&
-            library.find(functions.PQconnectdbParams, "PQconnectdbParams") &&
-            library.find(functions.PQconnectionNeedsPassword, "PQconnectionNeedsPassword") &&
-            library.find(functions.PQconninfoFree, "PQconninfoFree") &&
-            library.find(functions.PQconninfoParse, "PQconninfoParse") &&
-            library.find(functions.PQerrorMessage, "PQerrorMessage") &&
-            library.find(functions.PQexec, "PQexec") &&
-            library.find(functions.PQexecParams, "PQexecParams") &&
-            library.find(functions.PQfinish, "PQfinish") &&
-            library.find(functions.PQfreemem, "PQfreemem") &&
-            library.find(functions.PQgetResult, "PQgetResult") &&
-            library.find(functions.PQgetisnull, "PQgetisnull") &&
-            library.find(functions.PQgetlength, "PQgetlength") &&
-            library.find(functions.PQgetvalue, "PQgetvalue") &&
-            library.find(functions.PQnfields, "PQnfields") &&
-            library.find(functions.PQntuples, "PQntuples") &&
-            library.find(functions.PQputCopyData, "PQputCopyData") &&
-            library.find(functions.PQputCopyEnd, "PQputCopyEnd") &&
-            library.find(functions.PQresultErrorField, "PQresultErrorField") &&
-            library.find(functions.PQresultErrorMessage, "PQresultErrorMessage") &&
-            library.find(functions.PQresultStatus, "PQresultStatus") &&
-            library.find(functions.PQsetNoticeProcessor, "PQsetNoticeProcessor") &&
-            library.find(functions.PQstatus, "PQstatus");
-        if (!found) {
-            functions.why = library.why();
-        }
-        return functions;
-    }();
-    return functions;
+    return library_functions<Libpq>("libpq.so.5", find_all);
 }
 
 // What libpq waits for a server that does not answer, unless the URI says otherwise.

@@ -28,3 +28,19 @@ class SharedLibrary {
     std::string name_;
     std::string why_;
 };
+
+// The functions of a library, looked up by `find` the first time they are wanted and kept for the
+// rest of the program, as the system keeps the library. Their `why` says what was missing; it is
+// empty once every one was found.
+template <typename Functions>
+const Functions& library_functions(const char* name, bool (*find)(SharedLibrary&, Functions&)) {
+    static const Functions functions = [&] {
+        Functions found;
+        SharedLibrary library(name);
+        if (!library.ok() || !find(library, found)) {
+            found.why = library.why();
+        }
+        return found;
+    }();
+    return functions;
+}

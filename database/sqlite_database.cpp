@@ -30,38 +30,31 @@ struct Sqlite {
     std::string why;  // empty once every function was found
 };
 
-// Loaded once for the whole program, as the system loads any library.
+bool find_all(SharedLibrary& library, Sqlite& functions) {
+    return library.find(functions.sqlite3_open_v2, "sqlite3_open_v2") &&
+           library.find(functions.sqlite3_close_v2, "sqlite3_close_v2") &&
+           library.find(functions.sqlite3_errmsg, "sqlite3_errmsg") &&
+           library.find(functions.sqlite3_errstr, "sqlite3_errstr") &&
+           library.find(functions.sqlite3_extended_errcode, "sqlite3_extended_errcode") &&
+           library.find(functions.sqlite3_extended_result_codes, "sqlite3_extended_result_codes") &&
+           library.find(functions.sqlite3_busy_timeout, "sqlite3_busy_timeout") &&
+           library.find(functions.sqlite3_exec, "sqlite3_exec") &&
+           library.find(functions.sqlite3_prepare_v2, "sqlite3_prepare_v2") &&
+           library.find(functions.sqlite3_finalize, "sqlite3_finalize") &&
+           library.find(functions.sqlite3_bind_text64, "sqlite3_bind_text64") &&
+           library.find(functions.sqlite3_bind_null, "sqlite3_bind_null") &&
+           library.find(functions.sqlite3_clear_bindings, "sqlite3_clear_bindings") &&
+           library.find(functions.sqlite3_step, "sqlite3_step") &&
+           library.find(functions.sqlite3_reset, "sqlite3_reset") &&
+           library.find(functions.sqlite3_column_count, "sqlite3_column_count") &&
+           library.find(functions.sqlite3_column_type, "sqlite3_column_type") &&
+           library.find(functions.sqlite3_column_text, "sqlite3_column_text") &&
+           library.find(functions.sqlite3_column_bytes, "sqlite3_column_bytes");
+}
+
+// Found when a database is first opened.
 const Sqlite& lib() {
-    static const Sqlite functions = [] {
-        Sqlite functions;
-        SharedLibrary library("libsqlite3.so.0");
-        const bool found =
-            library.ok() && library.find(functions.sqlite3_open_v2, "sqlite3_open_v2") &&
-            library.find(functions.sqlite3_close_v2, "sqlite3_close_v2") &&
-            library.find(functions.sqlite3_errmsg, "sqlite3_errmsg") &&
-            library.find(functions.sqlite3_errstr, "sqlite3_errstr") &&
-            library.find(functions.sqlite3_extended_errcode, "sqlite3_extended_errcode") &&
-            library.find(functions.sqlite3_extended_result_codes,
-                         "sqlite3_extended_result_codes") &&
-            library.find(functions.sqlite3_busy_timeout, "sqlite3_busy_timeout") &&
-            library.find(functions.sqlite3_exec, "sqlite3_exec") &&
-            library.find(functions.sqlite3_prepare_v2, "sqlite3_prepare_v2") &&
-            library.find(functions.sqlite3_finalize, "sqlite3_finalize") &&
-            library.find(functions.sqlite3_bind_text64, "sqlite3_bind_text64") &&
-            library.find(functions.sqlite3_bind_null, "sqlite3_bind_null") &&
-            library.find(functions.sqlite3_clear_bindings, "sqlite3_clear_bindings") &&
-            library.find(functions.sqlite3_step, "sqlite3_step") &&
-            library.find(functions.sqlite3_reset, "sqlite3_reset") &&
-            library.find(functions.sqlite3_column_count, "sqlite3_column_count") &&
-            library.find(functions.sqlite3_column_type, "sqlite3_column_type") &&
-            library.find(functions.sqlite3_column_text, "sqlite3_column_text") &&
-            library.find(functions.sqlite3_column_bytes, "sqlite3_column_bytes");
-        if (!found) {
-            functions.why = library.why();
-        }
-        return functions;
-    }();
-    return functions;
+    return library_functions<Sqlite>("libsqlite3.so.0", find_all);
 }
 
 // Another loop that shares the file holds its write lock for as long as its transaction lasts; a

@@ -8,6 +8,7 @@
 #include "database/database_url.h"
 #include "database_world.h"
 #include "tests/support/noted_cause.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ class PostgresFaults : public ::testing::Test {
         return status;
     }
 
-    DatabaseWorld world{Kind::postgresql};
+    TempDir dir;
+    DatabaseWorld world{Kind::postgresql, dir.path().string()};
 };
 
 TEST_F(PostgresFaults, AServerThatIsDownIsUnreachable) {
@@ -139,7 +141,7 @@ TEST_F(PostgresFaults, APasswordComesFromThePasswordFile) {
         std::ofstream(hba) << "local all clerk scram-sha-256\n" << rest;
     }
     ASSERT_TRUE(server.run_sql("SELECT pg_reload_conf()"));
-    const std::string passfile = world.dir() / "pgpass";
+    const std::string passfile = dir / "pgpass";
     const auto connect_with = [&](const char* password) {
         std::ofstream(passfile) << "*:*:*:clerk:" << password << "\n";
         chmod(passfile.c_str(), 0600);

@@ -9,6 +9,7 @@
 #include "database/record_tables.h"
 #include "database_world.h"
 #include "tests/support/noted_cause.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ const RecordTable STOCK_TABLE{"stock", {"item", "text", "qty"}};
 class RecordTables : public ::testing::TestWithParam<Kind> {
   protected:
     void SetUp() override {
-        world = std::make_unique<DatabaseWorld>(GetParam());
+        world = std::make_unique<DatabaseWorld>(GetParam(), dir.path().string());
         ASSERT_EQ(world->fault(), "");
         db = world->connect();
         ASSERT_TRUE(db);
@@ -81,6 +82,7 @@ class RecordTables : public ::testing::TestWithParam<Kind> {
         return world->value_of("SELECT count(*) FROM " + quote_identifier(table));
     }
 
+    TempDir dir;
     std::unique_ptr<DatabaseWorld> world;
     std::unique_ptr<Database> db;
     Causes causes;

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/postgres_server.h"
 #include "process.h"
+#include "tests/database/database_world.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-enum class Kind { sqlite, postgresql };
 
 // Item (6), description (20), quantity (5) in the terminals' code page: quotes, commas, a
 // semicolon, high bytes.
@@ -29,12 +27,9 @@ class DatabaseCommands : public ::testing::TestWithParam<Kind> {
         std::filesystem::create_directory(dir / "back");
         dir.write("STOCK.DAT", STOCK);
         dir.write("STOCK.FLD", "fields 6 20 5\r\n");
-        url = "sqlite:" + (dir / "site.db");
-        if (GetParam() == Kind::postgresql) {
-            server = std::make_unique<PostgresServer>(dir.path().string());
-            ASSERT_TRUE(server->ready()) << server->why();
-            url = server->url();
-        }
+        world = std::make_unique<DatabaseWorld>(GetParam(), dir.path().string());
+        ASSERT_EQ(world->fault(), "");
+        url = world->url().text;
     }
 
     Finished run_ostrel(std::vector<std::string> arguments) {
@@ -44,7 +39,7 @@ class DatabaseCommands : public ::testing::TestWithParam<Kind> {
     }
 
     TempDir dir;
-    std::unique_ptr<PostgresServer> server;
+    std::unique_ptr<DatabaseWorld> world;
     std::string url;
 };
 
@@ -93,9 +88,8 @@ TEST_P(DatabaseCommands, RefusalsLeaveTheDatabaseAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, DatabaseCommands,
-                         ::testing::Values(Kind::sqlite, Kind::postgresql), [](const auto& info) {
-                             return info.param == Kind::sqlite ? "SQLite" : "PostgreSQL";
-                         });
+                         ::testing::Values(Kind::sqlite, Kind::postgresql),
+                         [](const auto& info) { return kind_name(info.param); });
 
 // Usage errors, before anything is opened: status 64 and why.
 TEST(DatabaseCommandLine, MistakenOptionsAreUsageErrors) {

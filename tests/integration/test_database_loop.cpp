@@ -3,7 +3,6 @@
 
 #include <libpq-fe.h>
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,15 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/postgres_server.h"
 #include "pseudo_terminal.h"
 #include "session.h"
+#include "tests/database/database_world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-enum class Kind { sqlite, postgresql };
 
 constexpr const char* NORMAL_END = "Communication Normal End.";
 // Long enough for a loop that is not held up; a loop that waits for the database would not
@@ -62,51 +59,15 @@ class DatabaseLoop : public Session {
     }
 
     void use(Kind kind) {
+        world = std::make_unique<DatabaseWorld>(kind, dir.path().string());
+        ASSERT_EQ(world->fault(), "");
+        url = world->url().text;
         kind_ = kind;
-        url = "sqlite:" + (dir / "db/site.db");
-        fs::create_directories(dir.path() / "db");
-        if (kind == Kind::postgresql) {
-            server = std::make_unique<PostgresServer>(dir.path().string());
-            ASSERT_TRUE(server->ready()) << server->why();
-            url = server->url();
-        }
     }
 
-    // The database goes away, and comes back.
-    void take_database_away() {
-        if (kind_ == Kind::postgresql) {
-            ASSERT_TRUE(server->stop());
-        } else {
-            fs::rename(dir.path() / "db", dir.path() / "db.away");
-        }
-    }
-    void bring_database_back() {
-        if (kind_ == Kind::postgresql) {
-            ASSERT_TRUE(server->start()) << server->why();
-        } else {
-            fs::rename(dir.path() / "db.away", dir.path() / "db");
-        }
-    }
-
-    std::string value_of(const std::string& query) {
-        if (kind_ == Kind::postgresql) {
-            return server->value_of(query);
-        }
-        sqlite3* db = nullptr;
-        std::string value;
-        if (sqlite3_open_v2((dir / "db/site.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-                sqlite3_step(statement) == SQLITE_ROW &&
-                sqlite3_column_type(statement, 0) != SQLITE_NULL) {
-                value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(db);
-        return value;
-    }
+    void take_database_away() { ASSERT_TRUE(world->take_away()); }
+    void bring_database_back() { ASSERT_TRUE(world->bring_back()); }
+    std::string value_of(const std::string& query) { return world->value_of(query); }
 
     std::vector<std::string> loop_argv(const std::string& on_device,
                                        const std::vector<std::string>& options = {}) const {
@@ -151,8 +112,8 @@ class DatabaseLoop : public Session {
     bool spool_empty() const { return fs::is_empty(spool()); }
 
     Kind kind_ = Kind::sqlite;
+    std::unique_ptr<DatabaseWorld> world;
     std::string url;
-    std::unique_ptr<PostgresServer> server;
 };
 
 class EachDatabase : public DatabaseLoop, public ::testing::WithParamInterface<Kind> {
@@ -285,15 +246,7 @@ TEST_P(EachDatabase, ATableOfAnotherShapeRefusesItsTransfersAndHoldsUpNoOther) {
     dir.write("terminal/a/STOCK.DAT", records('A', 2));
     dir.write("terminal/a/OTHER.DAT", records('C', 1));
     ASSERT_EQ(receive_in_turn({"a/OTHER.DAT"}).status, 75);
-    const std::string create = "CREATE TABLE stock (transfer_id text, record integer, item text)";
-    if (kind_ == Kind::postgresql) {
-        ASSERT_TRUE(server->run_sql(create));
-    } else {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((dir / "db/site.db").c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_TRUE(world->run("CREATE TABLE stock (transfer_id text, record integer, item text)"));
 
     const Finished loop = receive_in_turn({"a/STOCK.DAT", "a/OTHER.DAT"});
 
@@ -335,9 +288,7 @@ TEST_P(EachDatabase, ValuesAreStoredAsTextAndNulIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, EachDatabase, ::testing::Values(Kind::sqlite, Kind::postgresql),
-                         [](const auto& info) {
-                             return info.param == Kind::sqlite ? "SQLite" : "PostgreSQL";
-                         });
+                         [](const auto& info) { return kind_name(info.param); });
 
 // A store held up for as long as the test likes (a commit that waits for a lock the test holds)
 // holds up no terminal: the next one is answered and its file received meanwhile.
@@ -345,15 +296,15 @@ TEST_F(DatabaseLoop, ACommitThatTakesLongHoldsUpNoTerminal) {
     use(Kind::postgresql);
     dir.write("terminal/a/STOCK.DAT", records('A', 2));
     dir.write("terminal/b/STOCK.DAT", records('B', 3));
-    ASSERT_TRUE(server->run_sql(
+    ASSERT_TRUE(world->server()->run_sql(
         "CREATE TABLE ostrel_transfers (id text PRIMARY KEY, time text NOT NULL, port text, file "
         "text NOT NULL, records integer NOT NULL, bytes bigint NOT NULL, sha256 text NOT NULL);"
         "CREATE FUNCTION held() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
         "PERFORM pg_advisory_lock(4242); PERFORM pg_advisory_unlock(4242); RETURN NULL; END $$;"
         "CREATE CONSTRAINT TRIGGER held AFTER INSERT ON ostrel_transfers DEFERRABLE INITIALLY "
         "DEFERRED FOR EACH ROW EXECUTE FUNCTION held()"))
-        << server->why();
-    PGconn* holder = PQconnectdb(server->url().c_str());
+        << world->server()->why();
+    PGconn* holder = PQconnectdb(world->server()->url().c_str());
     ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
     PQclear(PQexec(holder, "SELECT pg_advisory_lock(4242)"));
 
