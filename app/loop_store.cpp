@@ -15,9 +15,7 @@ constexpr Millis LONGEST_PAUSE_MS = 300'000;
 constexpr Millis LOOK_AT_LOAD_MS = 50;
 
 constexpr const char* STAYS = "the transfer stays in the spool, marked refused";
-constexpr const char* WAITS =
-    "the transfer waits in the spool and is stored when the database "
-    "takes it";
+constexpr const char* WAITS = "the transfer waits in the spool until the database takes it";
 
 // What came of an entry's store, as its record says it.
 const char* state_of(const EntryOutcome& outcome) {
@@ -84,12 +82,12 @@ void LoopStore::take_outcomes(std::vector<TransferRecord>& tried, std::vector<Ca
     if (!ended) {
         return;
     }
-    entries_wait_ = *ended != Er_NOERROR && worth_another_try(*ended);
-    pause_ = entries_wait_ ? std::min(std::max(pause_ * 2, FIRST_PAUSE_MS), LONGEST_PAUSE_MS) : 0;
-    try_again_at_ = clock_.now() + pause_;
-    if (!entries_wait_) {
+    if (*ended == Er_NOERROR || !worth_another_try(*ended)) {
+        entries_wait_ = false;
+        pause_ = 0;
         return;
     }
+    pause_before_next_try();
     // The load stopped before it came to these: the database cannot take them either, for now.
     for (auto record = waiting_.begin(); record != waiting_.end();) {
         if (std::find(in_load_.begin(), in_load_.end(), record->transfer_id) == in_load_.end()) {
@@ -103,7 +101,13 @@ void LoopStore::take_outcomes(std::vector<TransferRecord>& tried, std::vector<Ca
     }
 }
 
-void LoopStore::start_load() {
+void LoopStore::pause_before_next_try() {
+    entries_wait_ = true;
+    pause_ = std::min(std::max(pause_ * 2, FIRST_PAUSE_MS), LONGEST_PAUSE_MS);
+    try_again_at_ = clock_.now() + pause_;
+}
+
+bool LoopStore::start_load() {
     in_load_.clear();
     for (const TransferRecord& record : waiting_) {
         in_load_.push_back(record.transfer_id);
@@ -111,12 +115,11 @@ void LoopStore::start_load() {
     load_cause_ = "the store was not tried";
     if (!worker_.start(plan_, spool_, !loaded_once_)) {
         // Tried again after the pause, as a database that cannot be reached is.
-        entries_wait_ = true;
-        pause_ = std::min(std::max(pause_ * 2, FIRST_PAUSE_MS), LONGEST_PAUSE_MS);
-        try_again_at_ = clock_.now() + pause_;
-        return;
+        pause_before_next_try();
+        return false;
     }
     loaded_once_ = true;
+    return true;
 }
 
 std::vector<TransferRecord> LoopStore::step(std::vector<Cause>& notes) {
@@ -145,10 +148,10 @@ std::vector<TransferRecord> LoopStore::finish(Frontend& frontend, StopRequest& s
                                               std::vector<Cause>& notes,
                                               std::vector<TransferRecord>& left) {
     std::vector<TransferRecord> tried;
-    if (!stop.ends_command() && !worker_.running() && !waiting_.empty()) {
-        start_load();
-    }
-    while (!stop.ends_command() && worker_.running()) {
+    while (!stop.ends_command()) {
+        if (!worker_.running() && (waiting_.empty() || !start_load())) {
+            break;
+        }
         if (const StopReason asked = frontend.pump(LONGEST_PAUSE_MS, worker_.wait_fd());
             asked != StopReason::none) {
             stop.ask(asked);

@@ -43,7 +43,9 @@ class LoopStore {
 
   private:
     void take_outcomes(std::vector<TransferRecord>& tried, std::vector<Cause>& notes);
-    void start_load();
+    // false when no load could be started: it is tried again after the pause.
+    bool start_load();
+    void pause_before_next_try();
 
     StorePlan plan_;
     std::string spool_;
