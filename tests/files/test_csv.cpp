@@ -196,8 +196,9 @@ class Endless : public CsvInput {
     explicit Endless(std::string start) : start_(std::move(start)) {}
     std::string_view more() override {
         served += sizeof piece_;
-        if (!start_.empty()) {
-            return std::exchange(start_, {});
+        if (!started_) {
+            started_ = true;
+            return start_;
         }
         return {piece_, sizeof piece_};
     }
@@ -205,6 +206,7 @@ class Endless : public CsvInput {
 
   private:
     std::string start_;
+    bool started_ = false;
     char piece_[4096] = {};
 };
 
