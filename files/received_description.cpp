@@ -76,9 +76,11 @@ ResultCode write_fld(FilesContext& ctx, ReceivedOutput& output, ResultCode resul
                      std::int32_t record_count) {
     if (result != Er_NOERROR) {
         output.discard();
-        return result;
+    } else {
+        result = commit_received_pair(ctx, output, record_count);
     }
-    return commit_received_pair(ctx, output, record_count);
+    output.remove_stale_temporaries();
+    return result;
 }
 
 ResultCode commit_received_pair(FilesContext& ctx, ReceivedOutput& output,
@@ -90,9 +92,18 @@ ResultCode commit_received_pair(FilesContext& ctx, ReceivedOutput& output,
         const StoredFacts facts{file.length(), file.date_time()};
         stored = output.finish_description(description_text(ctx.transfer, facts, record_count));
     }
-    if (!stored || !output.put_in_place()) {
-        output.discard();
-        return Er_PATH;
+    const ResultCode result = stored ? output.put_in_place() : failure_result(ctx);
+    if (result == Er_NOERROR) {
+        return result;
     }
-    return Er_NOERROR;
+    // The terminal was told that every record is stored, and may clear them.
+    if (record_count > 0) {
+        output.keep([&ctx, record_count](const std::string& kept) {
+            const StoredFacts facts{file_length(kept), file_date_time(kept)};
+            return description_text(ctx.transfer, facts, record_count);
+        });
+    } else {
+        output.discard();
+    }
+    return result;
 }

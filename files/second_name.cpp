@@ -15,12 +15,12 @@ constexpr std::size_t COPY_CHUNK = 4096;
 std::string copy_aside(FilesContext& ctx, const std::string& path) {
     DosFile older;
     if (!older.open(path, DosFile::Mode::read, true)) {
-        note_file_cause(ctx.causes, path, older.system_error());
+        note_file_cause(ctx, path, older.system_error());
         return "";
     }
     ReceivedFile copy(ctx);
     // A folder that takes no new file would have the copy written over the file itself.
-    if (copy.prepare(path, true) != FileError::none || copy.in_place()) {
+    if (copy.prepare(path, true) != FileError::none || copy.in_place() != InPlace::no) {
         return "";
     }
     for (;;) {
@@ -30,7 +30,7 @@ std::string copy_aside(FilesContext& ctx, const std::string& path) {
             chunk[count++] = static_cast<std::uint8_t>(c);
         }
         if (older.error()) {
-            note_file_cause(ctx.causes, path, older.system_error());
+            note_file_cause(ctx, path, older.system_error());
             return "";
         }
         if (count == 0) {
@@ -49,7 +49,7 @@ std::string copy_aside(FilesContext& ctx, const std::string& path) {
 std::string second_name_aside(FilesContext& ctx, const std::string& path) {
     const std::optional<EntryKind> kind = os_entry_kind(path);
     if (!kind) {
-        note_file_cause(ctx.causes, path, errno);
+        note_file_cause(ctx, path, errno);
         return "";
     }
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {

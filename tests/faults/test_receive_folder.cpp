@@ -228,7 +228,7 @@ const FolderCase folder_cases[] = {
      {"--delay", "500"},
      [](ReceiveFolder& f) { f.fill(); },
      HEADING_TAKEN,
-     71,
+     72,
      false},
     {"KilledReceiveThenANormalOne",
      [](ReceiveFolder& f) { f.kill_a_receive(); },

@@ -10,6 +10,7 @@
 #include "files/received_description.h"
 #include "files/received_output.h"
 #include "files_fixture.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/noted_cause.h"
 
 namespace {
@@ -106,11 +107,27 @@ class BackupTest : public FilesFixture {
         return true;
     }
 
+    // The end of the receive: a successful one commits, unless the output could not be
+    // prepared or written (then the terminal is told, and nothing is kept).
     ResultCode store(const BackupPlan& plan) {
-        if (!receive(plan)) {
-            return write_fld(ctx, output, Er_PATH, 1);
+        told_stored = receive(plan);
+        return write_fld(ctx, output, told_stored ? Er_NOERROR : Er_PATH, 1);
+    }
+
+    // After a failure: the folder as it was, and the record kept with its description where the
+    // terminal was told it is stored.
+    void expect_older_pair_and_kept_record(const Files& before) {
+        Files after = dir.snapshot();
+        const Files kept = take_kept(after);
+        EXPECT_EQ(after, before);
+        if (!told_stored) {
+            EXPECT_TRUE(kept.empty());
+            return;
         }
-        return write_fld(ctx, output, Er_NOERROR, 1);
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_EQ(kept.at("DATA.TXT"), "new record\r\n");
+        EXPECT_NE(kept.at("DATA.FLD").find("size\t12\r\nrecord\t1\r\nfield\t10"),
+                  std::string::npos);
     }
 
     // The names of the folder with the first line of each.
@@ -123,6 +140,7 @@ class BackupTest : public FilesFixture {
     }
 
     ReceivedOutput output{ctx};
+    bool told_stored = false;
 };
 
 TEST_F(BackupTest, NumberedBackupsOfThePairShareOneNumber) {
@@ -184,7 +202,7 @@ TEST_F(BackupTest, ABackupNameThatCannotTakeTheFileRefusesTheReceiveAsItWas) {
     std::filesystem::create_directory(dir.path() / "DATA.FLD~");
     const Files before = dir.snapshot();
     EXPECT_EQ(store({BackupControl::simple, "~"}), Er_PATH);
-    EXPECT_EQ(dir.snapshot(), before);
+    expect_older_pair_and_kept_record(before);
     EXPECT_EQ(take_failure_cause(ctx.causes),
               cause_text({dir / "DATA.FLD~", "is a directory", {}}));
 }
@@ -224,7 +242,7 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
             succeeded = file_faults.counted < step;
             file_faults = FileFaults{};
             if (result != Er_NOERROR) {
-                EXPECT_EQ(dir.snapshot(), before);
+                expect_older_pair_and_kept_record(before);
                 EXPECT_TRUE(take_failure_cause(ctx.causes)) << "no cause noted";
                 continue;
             }
