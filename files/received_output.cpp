@@ -1,5 +1,6 @@
 #include "received_output.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/system_text.h"
@@ -11,15 +12,16 @@
 
 namespace {
 
-// A new file that holds the text, in text mode, whole and on the disk; false (errno set) with
-// nothing left when it cannot be written.
-bool write_new_file(FilesContext& ctx, const std::string& path, const std::string& text) {
+// A new file that holds the text, in text mode, whole and on the disk, with the permissions of the
+// file it stands for; false (errno set) with nothing left when it cannot be written.
+bool write_new_file(FilesContext& ctx, const std::string& path, const std::string& text,
+                    const std::string& stands_for) {
     DosFile file(&ctx.files.file_faults);
     if (!file.create_new(path, false)) {
         return false;
     }
-    const bool written =
-        file.write(text.data(), text.size()) == text.size() && file.flush(true) && file.close();
+    const bool written = file.write(text.data(), text.size()) == text.size() &&
+                         file.take_attributes(stands_for) && file.flush(true) && file.close();
     if (!written) {
         const int error_number = file.system_error();
         file.close();
@@ -27,6 +29,16 @@ bool write_new_file(FilesContext& ctx, const std::string& path, const std::strin
         errno = error_number;
     }
     return written;
+}
+
+// The last line of a description, the one that the lengths of the fields stand on, as a cause
+// shows it: "fields 6 20 5".
+std::string field_line_of(const std::string& text) {
+    const std::size_t end = text.find_last_not_of('\n');
+    std::string line = text.substr(0, end + 1);
+    line = line.substr(line.find_last_of('\n') + 1);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    return line;
 }
 
 }  // namespace
@@ -160,10 +172,12 @@ void ReceivedOutput::keep(const std::function<std::string(const std::string&)>& 
         // Beside the records, where the file system has taken their file.
         const std::string path = kept_name_for(
             directory_of(file_.final_path()) + file_name_of(description_.name()), tag);
-        if (write_new_file(ctx_, path, describe(kept))) {
+        const std::string text = describe(kept);
+        if (write_new_file(ctx_, path, text, description_.final_path())) {
             what += ", and " + path + " their description";
         } else {
-            what += "; their description could not be written: " + system_text(errno);
+            what += "; their description could not be written (" + system_text(errno) +
+                    "): " + field_line_of(text);
         }
         names += " and " + file_name_of(description_.name());
     }

@@ -258,6 +258,55 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
     }
 }
 
+// A site that links the pair to places of its own, in two folders: the links stay, the files they
+// lead to are replaced (the description first), each backed up beside itself; a failure at any
+// step leaves both places as they were.
+TEST_F(BackupTest, ALinkedPairIsReplacedWhereItsLinksLead) {
+    TempDir data_place;
+    TempDir description_place;
+    bool succeeded = false;
+    for (long step = 1; !succeeded; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (const TempDir* place : {&dir, &data_place, &description_place}) {
+            for (const auto& entry : std::filesystem::directory_iterator(place->path())) {
+                std::filesystem::remove(entry.path());
+            }
+        }
+        data_place.write("items.dat", "older\r\n");
+        description_place.write("items.fld", "fields 5\r\n");
+        std::filesystem::create_symlink(data_place / "items.dat", dir.path() / "DATA.TXT");
+        std::filesystem::create_symlink(description_place / "items.fld", dir.path() / "DATA.FLD");
+        const Files data_before = data_place.snapshot();
+        const Files description_before = description_place.snapshot();
+        file_faults = FileFaults{.fail_at = step, .error_number = EIO};
+        const ResultCode result = store({BackupControl::numbered, "~"});
+        succeeded = file_faults.counted < step;
+        file_faults = FileFaults{};
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "DATA.TXT"));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "DATA.FLD"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+        Files data_after = data_place.snapshot();
+        const Files kept = take_kept(data_after);
+        if (result != Er_NOERROR) {
+            EXPECT_EQ(data_after, data_before);
+            EXPECT_EQ(description_place.snapshot(), description_before);
+            EXPECT_EQ(kept.size(), told_stored ? 2u : 0u) << "beside the file the link leads to";
+            if (told_stored) {
+                EXPECT_EQ(kept.at("items.dat"), "new record\r\n");
+            }
+            continue;
+        }
+        const Files data_expected = {{"items.dat", "new record\r\n"},
+                                     {"items.dat.~1~", "older\r\n"}};
+        EXPECT_EQ(data_after, data_expected);
+        const Files description_after = description_place.snapshot();
+        EXPECT_EQ(description_after.size(), 2u);
+        EXPECT_EQ(description_after.at("items.fld.~1~"), "fields 5\r\n");
+        EXPECT_NE(description_after.at("items.fld").find("file\tDATA.TXT"), std::string::npos);
+        ASSERT_LT(step, 200) << "the end of a receive never ran through";
+    }
+}
+
 TEST_F(BackupTest, AFolderThatTakesNoNewFileTakesNoBackupEither) {
     older_pair("older");
     const Files before = dir.snapshot();

@@ -12,6 +12,7 @@
 #include "base/cause.h"
 #include "files/file_faults.h"
 #include "files/files_context.h"
+#include "files/folder_lock.h"
 #include "files/received_file.h"
 #include "files/temporary_names.h"
 #include "tests/support/noted_cause.h"
@@ -276,6 +277,35 @@ TEST_F(ReceivedFileTest, StaleTemporaryFilesGoButThoseOfALiveReceiveStay) {
     ASSERT_TRUE(live.finish());
     ASSERT_TRUE(live.put_in_place());
     EXPECT_EQ(dir.read("DATA.TXT"), "new\r\n");
+}
+
+// The clean-up passes over a folder that another receive holds locked for its commit: what that
+// receive keeps aside under temporary names bears no lock of its own.
+TEST_F(ReceivedFileTest, TheCleanUpLeavesAFolderInUseAlone) {
+    const std::string stale = temporary_name_for(dir / "DATA.TXT");
+    std::filesystem::copy_file(dir / "DATA.TXT", stale);
+    {
+        FolderLocks committing;
+        ASSERT_EQ(committing.take(ctx, {dir / ""}), Er_NOERROR);
+        remove_stale_temporaries(dir / "");
+        EXPECT_TRUE(fs::exists(stale));
+    }
+    remove_stale_temporaries(dir / "");
+    EXPECT_FALSE(fs::exists(stale));
+}
+
+// Beside the file a link leads to, in a place that is not the receive's own, only that file's
+// temporary files are taken.
+TEST_F(ReceivedFileTest, BesideALinksFileOnlyItsOwnTemporaryFilesAreCleanedUp) {
+    TempDir shared;
+    shared.write("stock-of-store-12.dat", "shared\r\n");
+    const std::string stale = temporary_name_for(shared / "stock-of-store-12.dat");
+    const std::string others = temporary_name_for(shared / "NOTES.TXT");
+    shared.write(file_name_of(stale), "left by a receive that was killed");
+    shared.write(file_name_of(others), "of another program, in the form of ours");
+    remove_stale_temporaries_of(shared / "stock-of-store-12.dat");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(others));
 }
 
 TEST(TemporaryNames, OnlyTheFormThatTheReceiveMakes) {

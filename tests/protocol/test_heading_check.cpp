@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/received_description.h"
+#include "files/temporary_names.h"
 #include "files/transfer_files.h"
 #include "protocol/heading_check.h"
 #include "protocol/receive_buffer.h"
@@ -266,6 +267,18 @@ TEST_F(HeadingCheck, OutputFileThatCannotBeCreatedEndsTheReceive) {
     EXPECT_EQ(result, Er_PATH);
     EXPECT_EQ(peer.line, Bytes{EOT});
     EXPECT_EQ(dir.snapshot(), before);
+}
+
+// A folder of many files costs the heading's answer nothing: what killed receives left there is
+// cleared once the transfer has ended.
+TEST_F(HeadingCheck, TheCleanUpWaitsUntilTheTransferHasEnded) {
+    const std::string stale = temporary_name_for(dir / "OLDER.TXT");
+    dir.write(file_name_of(stale), "left by a receive that was killed");
+    check(fields({"DATA.TXT    ", "00000", "01", "10"}));
+    EXPECT_EQ(peer.line, Bytes{ACK});
+    EXPECT_TRUE(std::filesystem::exists(stale)) << "the heading's answer waited for the clean-up";
+    ASSERT_EQ(end_receive(), Er_NOERROR);
+    EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 struct DiskCase {
