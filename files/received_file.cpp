@@ -79,8 +79,8 @@ FileError ReceivedFile::prepare(const std::string& name, bool binary) {
         return FileError::none;
     }
     const int error_number = stream_.system_error();
-    // What a link leads to is written beside, or not at all: the link stands for a shared place,
-    // and a file written over there could not be told from one the place's owner wrote.
+    // What a link leads to is never written over for a folder that takes no new file: the link
+    // stands for a place of the site's, where a failed receive must not cost the file.
     if (*kind == EntryKind::regular && !linked && refused_by_folder(error_number)) {
         if (stream_.open_for_overwrite(final_path_, binary_)) {
             in_place_ = InPlace::folder_refuses;
@@ -134,13 +134,15 @@ bool ReceivedFile::write_over_older() {
     if (!older_length_ || in_place_ != InPlace::no) {
         return false;
     }
+    // The result tells of the lack of room: an older file that cannot be opened so is no more.
+    DosFile older(&ctx_.files.file_faults);
+    if (!older.open_for_overwrite(final_path_, binary_)) {
+        return false;
+    }
     stream_.close();
     remove_file(temp_path_);
     temp_path_.clear();
-    if (!stream_.open_for_overwrite(final_path_, binary_)) {
-        note_failure();
-        return false;
-    }
+    stream_ = std::move(older);
     in_place_ = InPlace::disk_room;
     ctx_.causes.warn(final_path_, WRITTEN_OVER, "free some room on its disk");
     return true;
@@ -203,8 +205,10 @@ std::string ReceivedFile::keep(const std::string& tag) {
         return "";
     }
     if (stream_.is_open()) {
-        // Whatever the close says, what the file holds is the most that is left of the records.
-        if (!written_over) {
+        // Whatever these say, what the file holds is the most that is left of the records.
+        if (written_over) {
+            stream_.truncate_here();
+        } else {
             stream_.take_attributes(final_path_);
         }
         stream_.close();
