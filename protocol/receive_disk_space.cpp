@@ -16,10 +16,6 @@ bool is_drive_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool names_a_drive(const std::string& folder) {
-    return folder.size() >= 2 && folder[1] == ':';
-}
-
 bool same_folder(const std::string& one, const std::string& other) {
     std::error_code error;
     return one == other ||
@@ -32,12 +28,13 @@ std::uint64_t room_for(const FreeSpace& free, std::int64_t bytes) {
 
 }  // namespace
 
-std::optional<FreeSpace> diskfree(FilesContext& ctx, const std::string& folder) {
-    if (!names_a_drive(folder)) {
+std::optional<FreeSpace> diskfree(FilesContext& ctx, const std::string& drive,
+                                  const std::string& folder) {
+    if (drive.empty()) {
         trace(ctx, " <diskfree(\\)");
     } else {
-        trace(ctx, " <diskfree(%c:\\)", folder[0]);
-        if (!is_drive_letter(folder[0])) {
+        trace(ctx, " <diskfree(%c:\\)", drive[0]);
+        if (!is_drive_letter(drive[0])) {
             return std::nullopt;
         }
     }
@@ -57,7 +54,8 @@ ResultCode check_disk_space(TransferContext& ctx) {
     ReceivedFile& file = output.file();
     const std::int64_t records = (transfer.layout.record_len + LINE_END_LEN) * count;
     const std::string folder = directory_of(file.final_path());
-    const std::optional<FreeSpace> free = diskfree(ctx, folder);
+    const std::string& drive = transfer.paths.drive;
+    const std::optional<FreeSpace> free = diskfree(ctx, drive, folder);
     if (!free) {
         return Er_DISKFULL;
     }
@@ -68,7 +66,7 @@ ResultCode check_disk_space(TransferContext& ctx) {
         if (same_folder(folder, description_folder)) {
             need += room_for(*free, description);
         } else {
-            const std::optional<FreeSpace> elsewhere = diskfree(ctx, description_folder);
+            const std::optional<FreeSpace> elsewhere = diskfree(ctx, drive, description_folder);
             if (!elsewhere || room_for(*elsewhere, description) > elsewhere->bytes) {
                 return Er_DISKFULL;
             }

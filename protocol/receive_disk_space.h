@@ -10,8 +10,10 @@ struct FilesContext;
 struct TransferContext;
 
 // The room left on the file system that holds the folder, as the transfer's free space query
-// tells it, or nothing when the folder names a drive that is no drive letter or the query fails.
-std::optional<FreeSpace> diskfree(FilesContext& ctx, const std::string& folder);
+// tells it, or nothing when the drive named (empty: the current one) is no drive letter or the
+// query fails.
+std::optional<FreeSpace> diskfree(FilesContext& ctx, const std::string& drive,
+                                  const std::string& folder);
 
 // Whether the disk holds the output that the accepted heading announces: the records with their
 // line ends and, for a data file, its description, each file in whole blocks of its file system,

@@ -264,6 +264,12 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
 TEST_F(BackupTest, ALinkedPairIsReplacedWhereItsLinksLead) {
     TempDir data_place;
     TempDir description_place;
+    std::error_code no_links;
+    std::filesystem::create_symlink(data_place / "items.dat", dir.path() / "PROBE", no_links);
+    if (no_links) {
+        GTEST_SKIP() << "the system makes no symbolic links here: " << no_links.message();
+    }
+    std::filesystem::remove(dir.path() / "PROBE");
     bool succeeded = false;
     for (long step = 1; !succeeded; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
