@@ -43,7 +43,7 @@ struct Chosen {
 struct Judgement {
     std::vector<std::uint8_t> heading;
     Chosen chosen;
-    bool spoiled;  // overflow or a line error
+    bool spoiled;                   // overflow or a line error
     std::optional<FreeSpace> free;  // nothing: the real disk, or a failing query
     bool query_fails;
     std::uint16_t next;
