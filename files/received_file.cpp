@@ -144,12 +144,21 @@ bool ReceivedFile::write_over_older() {
     temp_path_.clear();
     stream_ = std::move(older);
     in_place_ = InPlace::disk_room;
-    ctx_.causes.warn(final_path_, WRITTEN_OVER, "free some room on its disk");
     return true;
 }
 
+void ReceivedFile::touch_older() {
+    // Said once the older file is no longer as it was: a heading refused after all leaves it.
+    if (!overwritten_ && in_place_ == InPlace::disk_room) {
+        ctx_.causes.warn(final_path_, WRITTEN_OVER, "free some room on its disk");
+    }
+    overwritten_ = true;
+}
+
 std::size_t ReceivedFile::write(const void* bytes, std::size_t count) {
-    overwritten_ = overwritten_ || (in_place_ != InPlace::no && count > 0);
+    if (in_place_ != InPlace::no && count > 0) {
+        touch_older();
+    }
     return stream_.write(bytes, count);
 }
 
@@ -162,6 +171,9 @@ void ReceivedFile::note_failure() const {
 }
 
 bool ReceivedFile::finish() {
+    if (in_place_ != InPlace::no) {
+        touch_older();
+    }
     const bool ended =
         in_place_ != InPlace::no ? stream_.truncate_here() : stream_.take_attributes(final_path_);
     if (!ended || !stream_.flush(true)) {

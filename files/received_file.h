@@ -45,9 +45,9 @@ class ReceivedFile {
     std::optional<std::int64_t> older_length() const { return older_length_; }
 
     // At the heading, when the disk has room for the file only in its older file's place: it is
-    // written over that file from its start instead, with a warning that the older file could
-    // not be kept until the new one was complete. false, with the cause noted, when the older
-    // file cannot be opened so.
+    // written over that file from its start instead, with a warning, once the first byte goes to
+    // it, that the older file could not be kept until the new one was complete. false, nothing
+    // changed, when the older file cannot be opened so.
     bool write_over_older();
 
     // Bytes written (text mode counts the bytes given, before LF became CR LF); on a shortfall
@@ -83,6 +83,7 @@ class ReceivedFile {
   private:
     FileError follow_link();
     bool create_temporary();
+    void touch_older();
     void forget();
 
     FilesContext& ctx_;
@@ -93,7 +94,7 @@ class ReceivedFile {
     bool binary_ = false;
     std::optional<std::int64_t> older_length_;
     InPlace in_place_ = InPlace::no;
-    bool overwritten_ = false;  // in place: bytes have gone to the older file
+    bool overwritten_ = false;  // in place: the older file is no longer as it was
 };
 
 // The cause of a name that a device, a pipe or a socket takes.

@@ -253,12 +253,21 @@ TEST_F(HeadingCheck, EndSequenceThatDoesNotFitTheCountIsRefused) {
         bcc ^= byte;
     }
     text.push_back(bcc);
-    load(text);
-    EXPECT_EQ(pkt_hdr_chk(ctx, US5, US2, US9, US10, result), US2);
-    EXPECT_EQ(result, Er_NOERROR);
-    EXPECT_EQ(peer.line, Bytes{NAK});
-    EXPECT_FALSE(receive.transfer_file);
-    EXPECT_EQ(dir.snapshot(), before);
+    // Also where the disk has room only in the older file's place, which is then left as it was.
+    for (const bool roomy : {true, false}) {
+        SCOPED_TRACE(roomy ? "a roomy disk" : "room only in the older file's place");
+        peer.line.clear();
+        disk = Disk{4096, roomy ? 100 : -1};
+        asking = &ctx;
+        ctx.files.free_space_query = free_beyond_the_need;
+        load(text);
+        EXPECT_EQ(pkt_hdr_chk(ctx, US5, US2, US9, US10, result), US2);
+        EXPECT_EQ(result, Er_NOERROR);
+        EXPECT_EQ(peer.line, Bytes{NAK});
+        EXPECT_FALSE(receive.transfer_file);
+        EXPECT_EQ(dir.snapshot(), before);
+        EXPECT_TRUE(ctx.causes.take(false).empty()) << "a warning for a file not written";
+    }
 }
 
 TEST_F(HeadingCheck, OutputFileThatCannotBeCreatedEndsTheReceive) {
@@ -314,11 +323,12 @@ TEST_P(HeadingDiskSpace, ComparesTheNeedInBlocksWithTheFreeSpace) {
     if (c.older_file) {
         EXPECT_EQ(dir.read("DATA.TXT"), "an older file") << "touched before the first record";
     }
+    end_receive();
+    // Said once the older file was touched: here by the end of the receive, which empties it.
     const std::vector<Cause> warnings = ctx.causes.take(false);
     EXPECT_EQ(std::any_of(warnings.begin(), warnings.end(),
                           [](const Cause& cause) { return cause.cause == WRITTEN_OVER; }),
               c.written_over);
-    end_receive();
     if (c.result != Er_NOERROR) {
         EXPECT_EQ(dir.snapshot(), before);
     }
