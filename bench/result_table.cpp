@@ -103,13 +103,14 @@ void print_turnarounds(const std::vector<Row>& rows, std::ostream& out) {
         }
         if (first) {
             out << "\nTurnaround, from the other side's last byte reaching a program to its own "
-                   "first byte entering the line (median):\n";
+                   "first byte entering the line (median, and the longest after the first):\n";
             first = false;
         }
         out << "  " << row.what << ':';
         for (const Turnaround& side : row.turnarounds) {
             out << ' ' << side.name << ' ' << format("%.3f ms", side.median_ms) << " ("
-                << side.answers << " answers)";
+                << side.answers << " answers, at most " << format("%.3f ms", side.longest_ms)
+                << ")";
         }
         out << '\n';
     }

@@ -3,7 +3,7 @@
 // the programs cost in CPU and memory; also the cost of waiting for a terminal that does not
 // answer or does not call (the receive loop), and the raw speed over a pseudo-terminal pair with
 // no line between.
-//   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [abort] [raw]
+//   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [abort] [raw] [folder]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -45,7 +45,12 @@ constexpr Millis LOOP_WAIT_MS = 30000;  // as long as the single receive waits
 constexpr int ABORT_BAUD = 300;
 constexpr auto ABORT_PRESS_AFTER = std::chrono::seconds(6);
 
-const std::vector<std::string> GROUPS = {"rates", "latency", "idle", "abort", "raw"};
+// A receive into a folder that a site has filled over the years, against one into an empty one:
+// the heading's answer, the longest of the turnarounds, must not grow with it.
+constexpr int FULL_FOLDER_FILES = 50000;
+constexpr int FOLDER_BAUD = 19200;
+
+const std::vector<std::string> GROUPS = {"rates", "latency", "idle", "abort", "raw", "folder"};
 
 struct Files {
     RecordFile data;
@@ -286,11 +291,25 @@ void run_raw(Bench& bench) {
     bench.rows.push_back(zmodem_direct(bench.work, files.data, zmodem));
 }
 
-const std::map<std::string, void (*)(Bench&)> RUNS = {{"rates", run_rates},
-                                                      {"latency", run_latency},
-                                                      {"idle", run_idle},
-                                                      {"abort", run_abort},
-                                                      {"raw", run_raw}};
+void run_folder(Bench& bench) {
+    const Files files = files_of(bench, 1);
+    const LineRate line{FOLDER_BAUD, 0};
+    const std::string at = std::to_string(FOLDER_BAUD) + ": data file received, " +
+                           records_text(1, DATA_RECORD_LEN) + ", into ";
+    for (const int files_in_folder : {0, FULL_FOLDER_FILES}) {
+        const std::string what =
+            at + (files_in_folder == 0
+                      ? std::string("an empty folder")
+                      : "a folder of " + std::to_string(files_in_folder) + " files");
+        announce(what);
+        bench.rows.push_back(ostrel_on_line(bench.programs, bench.work, Way::receive, files.data,
+                                            line, what, files_in_folder));
+    }
+}
+
+const std::map<std::string, void (*)(Bench&)> RUNS = {
+    {"rates", run_rates}, {"latency", run_latency}, {"idle", run_idle},
+    {"abort", run_abort}, {"raw", run_raw},         {"folder", run_folder}};
 
 std::string own_folder() {
     return fs::read_symlink("/proc/self/exe").parent_path().string();

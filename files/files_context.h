@@ -15,7 +15,7 @@
 
 // The query of the free space of a folder: free_space (dos_file.h), or a test's nearly full or
 // failing disk.
-using FreeSpaceQuery = std::optional<std::uint64_t> (*)(const std::string& directory);
+using FreeSpaceQuery = std::optional<FreeSpace> (*)(const std::string& directory);
 
 // What a transfer's files were given by the command that made its context.
 struct FileOptions {
@@ -34,6 +34,9 @@ struct FilesContext : LineContext {
     FileOptions files;
 
     TransferFiles transfer;
+    // The kind of the first failure of a file operation that a cause was noted for: whether the
+    // system said there is no room, which the result tells.
+    FileError first_file_error = FileError::none;
     FldReader fld_reader;
     bool rec_too_long = false;  // read_record met a binary data-file record not followed by CR LF
     RecordCuts record_cuts;

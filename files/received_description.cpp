@@ -77,9 +77,19 @@ ResultCode write_fld(FilesContext& ctx, ReceivedOutput& output, ResultCode resul
                      std::int32_t record_count) {
     if (result != Er_NOERROR) {
         output.discard();
-        return result;
+    } else if ((result = commit_received_pair(ctx, output, record_count)) != Er_NOERROR) {
+        // The terminal was told that every record is stored, and may clear them.
+        if (record_count > 0) {
+            output.keep([&ctx, record_count](const std::string& kept) {
+                const StoredFacts facts{file_length(kept), file_date_time(kept)};
+                return description_text(ctx.transfer, facts, record_count);
+            });
+        } else {
+            output.discard();
+        }
     }
-    return commit_received_pair(ctx, output, record_count);
+    output.remove_stale_temporaries();
+    return result;
 }
 
 ResultCode commit_received_pair(FilesContext& ctx, ReceivedOutput& output,
@@ -95,12 +105,15 @@ ResultCode commit_received_pair(FilesContext& ctx, ReceivedOutput& output,
     // receive killed between the two is found at the next start, and loaded once.
     SpoolStage stage(ctx);
     const bool spooled = !ctx.files.spool.folder.empty() && output.described();
-    if (!stored || (spooled && !stage.make(output, record_count)) || !output.put_in_place()) {
-        output.discard();
-        return Er_PATH;
+    ResultCode result = stored ? Er_NOERROR : failure_result(ctx);
+    if (result == Er_NOERROR && spooled && !stage.make(output, record_count)) {
+        result = failure_result(ctx);
     }
-    if (spooled) {
+    if (result == Er_NOERROR) {
+        result = output.put_in_place();
+    }
+    if (result == Er_NOERROR && spooled) {
         stage.promote(ctx.spooled);
     }
-    return Er_NOERROR;
+    return result;
 }

@@ -15,7 +15,7 @@ constexpr std::size_t COPY_CHUNK = 4096;
 std::string copy_aside(FilesContext& ctx, const std::string& path) {
     ReceivedFile copy(ctx);
     // A folder that takes no new file would have the copy written over the file itself.
-    if (copy.prepare(path, true) != FileError::none || copy.in_place()) {
+    if (copy.prepare(path, true) != FileError::none || copy.in_place() != InPlace::no) {
         return "";
     }
     return copy_into(ctx, path, copy) && copy.finish() ? copy.put_aside() : "";
@@ -26,7 +26,7 @@ std::string copy_aside(FilesContext& ctx, const std::string& path) {
 bool copy_into(FilesContext& ctx, const std::string& from, ReceivedFile& copy) {
     DosFile older;
     if (!older.open(from, DosFile::Mode::read, true)) {
-        note_file_cause(ctx.causes, from, older.system_error());
+        note_file_cause(ctx, from, older.system_error());
         return false;
     }
     for (;;) {
@@ -36,7 +36,7 @@ bool copy_into(FilesContext& ctx, const std::string& from, ReceivedFile& copy) {
             chunk[count++] = static_cast<std::uint8_t>(c);
         }
         if (older.error()) {
-            note_file_cause(ctx.causes, from, older.system_error());
+            note_file_cause(ctx, from, older.system_error());
             return false;
         }
         if (count == 0) {
@@ -51,14 +51,14 @@ bool copy_into(FilesContext& ctx, const std::string& from, ReceivedFile& copy) {
 
 bool copy_file(FilesContext& ctx, const std::string& from, const std::string& to) {
     ReceivedFile copy(ctx);
-    return copy.prepare(to, true) == FileError::none && !copy.in_place() &&
+    return copy.prepare(to, true) == FileError::none && copy.in_place() == InPlace::no &&
            copy_into(ctx, from, copy) && copy.finish() && copy.put_in_place();
 }
 
 std::string second_name_aside(FilesContext& ctx, const std::string& path) {
     const std::optional<EntryKind> kind = os_entry_kind(path);
     if (!kind) {
-        note_file_cause(ctx.causes, path, errno);
+        note_file_cause(ctx, path, errno);
         return "";
     }
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {

@@ -144,7 +144,7 @@ bool SpoolStage::make(ReceivedOutput& output, std::int32_t records) {
         return false;
     }
     ReceivedFile& file = output.file();
-    const bool written_over = file.in_place();
+    const bool written_over = file.in_place() != InPlace::no;
     const std::string data = name_of(file.final_path());
     const std::string from = written_over ? file.final_path() : file.temporary_path();
     bool made = place_in_entry(ctx_, from, staged_ + "/" + data, written_over);

@@ -176,7 +176,12 @@ ResultCode RecordFile::add(std::string_view record) {
 }
 
 ResultCode RecordFile::finish() {
-    return write_fld(ctx_, output_, Er_NOERROR, count_);
+    // Nobody was told of these records but the CSV they came from: a failure keeps none of them.
+    const ResultCode result = commit_received_pair(ctx_, output_, count_);
+    if (result != Er_NOERROR) {
+        output_.discard();
+    }
+    return result;
 }
 
 ResultCode store_records(FilesContext& ctx, const std::vector<std::string>& records) {

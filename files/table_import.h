@@ -66,7 +66,7 @@ class RecordFile {
     // Whether the file is written over the older one of its name, its folder taking no new file:
     // then a record that fails after the first has gone in costs the older file, so the records
     // are to be checked whole before the first is added.
-    bool over_older() { return output_.file().in_place(); }
+    bool over_older() { return output_.file().in_place() != InPlace::no; }
     ResultCode add(std::string_view record);
     // Ends the file, describes it and puts both in place: 0, Er_DISKFULL or Er_PATH.
     ResultCode finish();

@@ -111,7 +111,24 @@ TEST_F(SpoolTest, EveryStepThatFailsLeavesTheFolderAndTheSpoolAsTheyWere) {
             remove_entry(spool_entries(spool).back());
             continue;
         }
-        EXPECT_EQ(pc_files(), before);
+        std::map<std::string, std::string> after_failure = pc_files();
+        // The older pair stays; the records the terminal was told are stored stay beside it,
+        // under the names that keep them.
+        std::map<std::string, std::string> kept;
+        std::erase_if(after_failure, [&kept](const auto& file) {
+            const bool is_kept = file.first.ends_with(".kept");
+            if (is_kept) {
+                kept.insert(file);
+            }
+            return is_kept;
+        });
+        EXPECT_EQ(after_failure, before);
+        for (const auto& [name, contents] : kept) {
+            if (name.starts_with("pc/STOCK.DAT.")) {
+                EXPECT_EQ(contents, "NEWNEWnew\r\n") << name;
+            }
+            fs::remove(dir / name);
+        }
         ASSERT_EQ(entries.size(), 1U);
         EXPECT_EQ(entries[0].id, older);
         EXPECT_EQ(std::distance(fs::directory_iterator(spool), fs::directory_iterator()), 1);
