@@ -89,7 +89,7 @@ TEST_F(SpoolTest, AReceiveLeavesAnEntryThatALaterOneOfTheNameLeavesAlone) {
 TEST_F(SpoolTest, EveryStepThatFailsLeavesTheFolderAndTheSpoolAsTheyWere) {
     ASSERT_EQ(receive("OLDOLDold\r\n", 1), Er_NOERROR);
     const std::string older = ctx.spooled;
-    const auto before = pc_files();
+    auto before = pc_files();
     bool copied = false;
     for (long step = 1;; ++step) {
         SCOPED_TRACE("at step " + std::to_string(step));
@@ -109,6 +109,7 @@ TEST_F(SpoolTest, EveryStepThatFailsLeavesTheFolderAndTheSpoolAsTheyWere) {
             }
             ASSERT_EQ(receive("OLDOLDold\r\n", 1), Er_NOERROR);
             remove_entry(spool_entries(spool).back());
+            before = pc_files();  // its description tells the time it was written again
             continue;
         }
         std::map<std::string, std::string> after_failure = pc_files();
