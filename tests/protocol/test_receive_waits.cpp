@@ -217,4 +217,55 @@ TEST_P(ReceiveStop, TheTimeLimitEndsAFloodAtItsTime) {
 INSTANTIATE_TEST_SUITE_P(States, ReceiveStop, ::testing::ValuesIn(stop_cases()),
                          [](const auto& info) { return std::string(info.param.title); });
 
+// A terminal that ends with EOT before the records its heading announced have all come: the EOT
+// is passed over, the receive waits out its time, and the cause says what the terminal did.
+struct EarlyEnd {
+    const char* title;
+    std::vector<Burst> script;
+    Bytes answers;
+    const char* cause;
+};
+
+void PrintTo(const EarlyEnd& c, std::ostream* out) {
+    *out << c.title;
+}
+
+class ReceiveEndedEarly : public ReceiveFixture, public ::testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(ReceiveEndedEarly, TheTimeOutsCauseSaysTheTerminalEndedWithEot) {
+    dir.write("DATA.TXT", "an older file");
+    const auto before = dir.snapshot();
+    play(peer, GetParam().script);
+
+    EXPECT_EQ(upload(ctx), Er_COMM);
+
+    Bytes expected = GetParam().answers;
+    expected.push_back(EOT);
+    EXPECT_EQ(peer.line, expected);
+    EXPECT_EQ(dir.snapshot(), before);
+    const std::vector<Cause> noted = ctx.causes.take(true);
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].cause, GetParam().cause);
+    EXPECT_EQ(noted[0].hint,
+              "it sent fewer records than its heading announced: see what the terminal shows");
+}
+
+std::vector<EarlyEnd> early_ends() {
+    const Bytes two_records = heading(fields({"DATA.TXT    ", "00002", "01", "03"}));
+    return {
+        {"after_the_heading",
+         {{ENQ_}, {two_records}, {{EOT}}},
+         {ACK, ACK},
+         "the terminal ended with EOT after the heading, before record 1 of 2, and nothing more "
+         "came within 30 s"},
+        {"after_a_record",
+         {{ENQ_}, {two_records}, {data_text("00001ABC")}, {{EOT}}},
+         {ACK, ACK, ACK},
+         "the terminal ended with EOT after record 1 of 2, and nothing more came within 30 s"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReceiveEndedEarly, ::testing::ValuesIn(early_ends()),
+                         [](const auto& info) { return std::string(info.param.title); });
+
 }  // namespace
