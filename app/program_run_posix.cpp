@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "program_stop.h"
 
 extern char** environ;
 
@@ -55,11 +56,11 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     return pointers;
 }
 
-ProgramExit ended(int wait_status) {
+ProgramExit ended(int wait_status, ProgramKill killed) {
     if (WIFSIGNALED(wait_status)) {
-        return {true, 128 + WTERMSIG(wait_status), WTERMSIG(wait_status), 0};
+        return {true, 128 + WTERMSIG(wait_status), WTERMSIG(wait_status), 0, killed};
     }
-    return {true, WEXITSTATUS(wait_status), 0, 0};
+    return {true, WEXITSTATUS(wait_status), 0, 0, killed};
 }
 
 }  // namespace
@@ -100,24 +101,27 @@ ProgramExit run_program(const std::string& program, const std::string& argument,
     }
     // Readable once the program has ended (Linux 5.3 on).
     const int ended_fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    bool stop_passed_on = false;
+    ProgramStop stopping(stop, monotonic_clock());
     int wait_status = 0;
     for (;;) {
         const pid_t waited = ::waitpid(pid, &wait_status, WNOHANG);
         if (waited == pid || (waited < 0 && errno != EINTR)) {
             break;
         }
-        if (const StopReason asked = frontend.pump(ended_fd >= 0 ? WAKE_MS : LOOK_MS, ended_fd);
-            asked != StopReason::none) {
-            stop.ask(asked);
-        }
-        if (stop.asked() && !stop_passed_on) {
-            ::kill(pid, SIGTERM);
-            stop_passed_on = true;
+        const std::int64_t wake_ms = ended_fd >= 0 ? WAKE_MS : LOOK_MS;
+        switch (stopping.after_turn(frontend.pump(stopping.wait_ms(wake_ms), ended_fd))) {
+            case ProgramStop::Action::pass_on:
+                ::kill(pid, SIGTERM);
+                break;
+            case ProgramStop::Action::kill:
+                ::kill(pid, SIGKILL);
+                break;
+            case ProgramStop::Action::none:
+                break;
         }
     }
     if (ended_fd >= 0) {
         ::close(ended_fd);
     }
-    return ended(wait_status);
+    return ended(wait_status, stopping.killed());
 }

@@ -135,7 +135,12 @@ void add_transfer_commands(CLI::App& app, int& status) {
                 if (receive_options->loop) {
                     return receive_loop(options, target, console);
                 }
-                return finish(receive_command(options, target, console), options, console);
+                // A stop while the program after the receive runs is passed on to it.
+                console.hold_stops();
+                const ResultCode result =
+                    finish(receive_command(options, target, console), options, console);
+                console.let_stops_go();
+                return result;
             });
     });
 }
