@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/program_run.h"
+#include "app/transfer_log.h"
 #include "base/cause.h"
 #include "base/system_text.h"
 #include "files/backup_names.h"
@@ -22,13 +24,53 @@ bool refuse(const Cause& why) {
     return false;
 }
 
+// What stands under a log's name when it is no regular file: a FIFO would hold the transfer in
+// its open until a reader came, and then at every line. Empty for a regular file or none.
+std::string no_log_file(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    switch (fs::status(path, error).type()) {
+        case fs::file_type::regular:
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+            return {};
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a FIFO";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "a device";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "something else";
+    }
+}
+
+// A log that --log takes, made now if missing, so that one that cannot be written is told before
+// any transfer.
+bool take_log(const std::string& log, TransferOptions& options) {
+    if (log != STANDARD_ERROR_LOG) {
+        if (const std::string kind = no_log_file(log); !kind.empty()) {
+            return refuse({log, kind + ", not a regular file",
+                           "give --log a regular file, a new one, or - for standard error"});
+        }
+        if (!os_append(log, "")) {
+            return refuse({log, system_text(errno), "give --log a file that you may write"});
+        }
+    }
+    options.after.log_path = log;
+    return true;
+}
+
 }  // namespace
 
 void add_transfer_extras(CLI::App& command, TransferExtras& extras) {
     command
         .add_option("--log", extras.log,
                     "Append a JSON line for each transfer to this file (several programs may share "
-                    "it)")
+                    "it), or to standard error for -")
         ->type_name("FILE");
     command
         .add_option("--max-time", extras.max_time,
@@ -66,13 +108,8 @@ void add_receive_extras(CLI::App& command, ReceiveExtras& extras) {
 }
 
 bool apply_transfer_extras(const TransferExtras& extras, TransferOptions& options) {
-    if (extras.log) {
-        // Made now if missing, so that a log that cannot be written is told before any transfer.
-        if (!os_append(*extras.log, "")) {
-            return refuse(
-                {*extras.log, system_text(errno), "give --log a file that you may write"});
-        }
-        options.after.log_path = *extras.log;
+    if (extras.log && !take_log(*extras.log, options)) {
+        return false;
     }
     options.line.time_limit =
         extras.max_time ? static_cast<Millis>(std::ceil(*extras.max_time * MILLIS_PER_SECOND)) : -1;
