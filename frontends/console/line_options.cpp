@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "base/cause.h"
+#include "serial/network_address.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -59,6 +60,17 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
     command.add_option("--settings", overrides.settings_file, "Settings file to use")
         ->type_name("FILE");
     command.add_flag("--trace", overrides.trace, "Write every protocol step to the log");
+}
+
+bool check_line_overrides(const LineOverrides& overrides) {
+    if (!overrides.port) {
+        return true;
+    }
+    const std::string fault = network_address_fault(*overrides.port);
+    if (!fault.empty()) {
+        std::cerr << "ostrel: " << cause_text({*overrides.port, fault, NETWORK_URL_HINT}) << '\n';
+    }
+    return fault.empty();
 }
 
 ChosenSettings settings_with(const LineOverrides& overrides) {

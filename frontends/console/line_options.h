@@ -24,6 +24,10 @@ struct LineOverrides {
 
 void add_line_options(CLI::App& command, LineOverrides& overrides);
 
+// Checks what the options name, before anything is opened: false, with the cause on standard
+// error, for a usage error (a network port's URL that is no HOST:PORT).
+bool check_line_overrides(const LineOverrides& overrides);
+
 // Two flags that set one value either way, each with its own line of help; both at once are
 // refused.
 template <typename Value>

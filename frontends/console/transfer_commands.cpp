@@ -78,7 +78,9 @@ ResultCode send_files(const SendOptions& send, const TransferOptions& options,
 // awaited: what the terminal is waited for, after its port ("to answer").
 int run_with_console(const LineOverrides& line, const char* awaited, TransferOptions& options,
                      const auto& command) {
-    take_settings(options, settings_with(line).values);
+    const ChosenSettings chosen = settings_with(line);
+    take_settings(options, chosen.values);
+    options.line.settings_path = chosen.path;
     ConsoleFrontend console;
     console.set_awaited("the terminal on " + options.line.chosen_device() + " " + awaited);
     options.frontend = &console;
@@ -102,7 +104,8 @@ void add_transfer_commands(CLI::App& app, int& status) {
     add_transfer_extras(*send, send_options->extras);
     send->callback([send_options, &status] {
         TransferOptions options;
-        if (!apply_transfer_extras(send_options->extras, options)) {
+        if (!check_line_overrides(send_options->line) ||
+            !apply_transfer_extras(send_options->extras, options)) {
             status = EXIT_USAGE;
             return;
         }
@@ -124,7 +127,8 @@ void add_transfer_commands(CLI::App& app, int& status) {
     add_line_options(*receive, receive_options->line);
     receive->callback([receive_options, &status] {
         TransferOptions options;
-        if (!apply_transfer_extras(receive_options->extras, options) ||
+        if (!check_line_overrides(receive_options->line) ||
+            !apply_transfer_extras(receive_options->extras, options) ||
             !apply_receive_extras(receive_options->receive_extras, options)) {
             status = EXIT_USAGE;
             return;
