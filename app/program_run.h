@@ -32,9 +32,10 @@ struct ProgramExit {
 
 using EnvironmentVariables = std::vector<std::pair<std::string, std::string>>;
 
-// Whether the text names a program that can be started: a path to one, or a name that the
-// system finds where it looks for programs (the PATH).
-bool program_found(const std::string& program);
+// Why the text names no program that can be started (a path to one, or a name that the system
+// finds where it looks for programs, the PATH), for a cause line: "no such program", "a folder,
+// not a program", "may not be run: it has no run permission for you". Empty when it names one.
+std::string program_fault(const std::string& program);
 
 // Runs the program with the one argument and the variables added to this process's environment
 // (replacing those of the same names), and waits for its end with the front end served: a stop

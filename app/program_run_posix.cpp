@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/system_text.h"
 #include "program_run.h"
 #include "program_stop.h"
 
@@ -23,10 +24,22 @@ namespace {
 constexpr std::int64_t WAKE_MS = 60000;
 constexpr std::int64_t LOOK_MS = 100;
 
-bool is_runnable(const std::string& path) {
+// Why the file at the path cannot be started; empty when it can.
+std::string run_fault(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? "no such program" : system_text(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "a folder, not a program";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "not a file that can be run";
+    }
+    if (::access(path.c_str(), X_OK) != 0) {
+        return "may not be run: it has no run permission for you";
+    }
+    return {};
 }
 
 std::vector<std::string> environment_with(const EnvironmentVariables& variables) {
@@ -65,9 +78,9 @@ ProgramExit ended(int wait_status, ProgramKill killed) {
 
 }  // namespace
 
-bool program_found(const std::string& program) {
+std::string program_fault(const std::string& program) {
     if (program.find('/') != std::string::npos) {
-        return is_runnable(program);
+        return run_fault(program);
     }
     const char* path = std::getenv("PATH");
     std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -75,12 +88,12 @@ bool program_found(const std::string& program) {
         const std::size_t colon = folders.find(':');
         const std::string_view folder = folders.substr(0, colon);
         // An empty entry is the current folder.
-        if (is_runnable((folder.empty() ? std::string(".") : std::string(folder)) + "/" +
-                        program)) {
-            return true;
+        if (run_fault((folder.empty() ? std::string(".") : std::string(folder)) + "/" + program)
+                .empty()) {
+            return {};
         }
         if (colon == std::string_view::npos) {
-            return false;
+            return "no such program on the PATH";
         }
         folders.remove_prefix(colon + 1);
     }

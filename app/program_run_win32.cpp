@@ -52,9 +52,16 @@ std::string environment_with(const EnvironmentVariables& variables) {
 
 }  // namespace
 
-bool program_found(const std::string& program) {
+std::string program_fault(const std::string& program) {
     char found[MAX_PATH];
-    return SearchPathA(nullptr, program.c_str(), ".exe", sizeof found, found, nullptr) != 0;
+    if (SearchPathA(nullptr, program.c_str(), ".exe", sizeof found, found, nullptr) == 0) {
+        return "no such program";
+    }
+    const DWORD attributes = GetFileAttributesA(found);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return "a folder, not a program";
+    }
+    return {};
 }
 
 ProgramExit run_program(const std::string& program, const std::string& argument,

@@ -95,11 +95,13 @@ void add_receive_extras(CLI::App& command, ReceiveExtras& extras) {
                   "CONTROL: none, numbered, existing or simple (default: $VERSION_CONTROL, else "
                   "existing)")
         ->option_text("[=CONTROL]");
+    // --suffix= names the empty suffix, which stands for ~ as it does for the GNU tools.
     command
         .add_option("--suffix", extras.suffix,
                     "The suffix of simple backups (default: $SIMPLE_BACKUP_SUFFIX, else ~); "
                     "implies --backup")
-        ->type_name("SUFFIX");
+        ->type_name("SUFFIX")
+        ->expected(0, 1);
     command
         .add_option("--run", extras.run,
                     "After each file received, run this program with the stored file's path (no "
@@ -133,8 +135,8 @@ bool apply_receive_extras(const ReceiveExtras& extras, TransferOptions& options)
             *control, chosen_backup_suffix(extras.suffix, std::getenv("SIMPLE_BACKUP_SUFFIX"))};
     }
     if (extras.run) {
-        if (!program_found(*extras.run)) {
-            return refuse({*extras.run, "no such program",
+        if (const std::string fault = program_fault(*extras.run); !fault.empty()) {
+            return refuse({*extras.run, fault,
                            "give the path of a program that you may run, or a name on the PATH"});
         }
         options.after.program = *extras.run;

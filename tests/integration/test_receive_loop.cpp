@@ -263,9 +263,27 @@ TEST_F(ReceiveLoop, AOneShotReceiveKeepsABackupOfTheKindThatVersionControlNames)
                                                   {"STOCK.FLD", dir.read("pc/STOCK.FLD")}}));
 }
 
+// --suffix= names the empty suffix, which stands for ~ whatever SIMPLE_BACKUP_SUFFIX says.
+TEST_F(ReceiveLoop, AnEmptySuffixIsTakenForATilde) {
+    dir.write("terminal/STOCK.DAT", records('A', 2));
+    dir.write("pc/STOCK.DAT", "older\r\n");
+    send_in_turn({"STOCK.DAT"});
+
+    const Finished received =
+        run_on_terminal(ostrel_argv({"receive", dir / "pc", "--suffix="}),
+                        {"VERSION_CONTROL=simple", "SIMPLE_BACKUP_SUFFIX=.bak"});
+
+    EXPECT_EQ(received.status, 0) << received.err;
+    EXPECT_EQ(pc_files(),
+              (std::map<std::string, std::string>{{"STOCK.DAT", records('A', 2)},
+                                                  {"STOCK.DAT~", "older\r\n"},
+                                                  {"STOCK.FLD", dir.read("pc/STOCK.FLD")}}));
+}
+
 // What cannot work is said before the port is opened, as any usage error.
 TEST_F(ReceiveLoop, OptionsThatCannotWorkAreUsageErrors) {
     const PseudoTerminal silent;
+    dir.write("plain.sh", "#!/bin/sh\n");
     struct UsageCase {
         std::vector<std::string> options;
         const char* said;
@@ -273,6 +291,9 @@ TEST_F(ReceiveLoop, OptionsThatCannotWorkAreUsageErrors) {
     const UsageCase cases[] = {
         {{"--backup=sometimes"}, "ostrel: --backup=sometimes: no such kind of backup"},
         {{"--run", dir / "missing.sh"}, "no such program"},
+        {{"--run", "no-such-program-anywhere"}, "no such program on the PATH"},
+        {{"--run", dir / "pc"}, "a folder, not a program"},
+        {{"--run", dir / "plain.sh"}, "may not be run: it has no run permission for you"},
         {{"--log", dir / "no/such/folder/x.log"}, "no such file or directory"},
         {{"--log", dir / "pc"},
          "a folder, not a regular file; give --log a regular file, a new "
