@@ -12,6 +12,7 @@
 #include "base/system_text.h"
 #include "files/backup_names.h"
 #include "files/os_files.h"
+#include "files/transfer_checks.h"
 
 namespace {
 
@@ -24,28 +25,17 @@ bool refuse(const Cause& why) {
     return false;
 }
 
-// What stands under a log's name when it is no regular file: a FIFO would hold the transfer in
+// What stands under a log's name when it is no regular file: a pipe would hold the transfer in
 // its open until a reader came, and then at every line. Empty for a regular file or none.
 std::string no_log_file(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
-    switch (fs::status(path, error).type()) {
-        case fs::file_type::regular:
-        case fs::file_type::not_found:
-        case fs::file_type::none:
-            return {};
-        case fs::file_type::directory:
-            return "a folder";
-        case fs::file_type::fifo:
-            return "a FIFO";
-        case fs::file_type::block:
-        case fs::file_type::character:
-            return "a device";
-        case fs::file_type::socket:
-            return "a socket";
-        default:
-            return "something else";
+    const fs::file_type type = fs::status(path, error).type();
+    if (type == fs::file_type::regular || type == fs::file_type::not_found ||
+        type == fs::file_type::none) {
+        return {};
     }
+    return what_stands_there(type);
 }
 
 // A log that --log takes, made now if missing, so that one that cannot be written is told before

@@ -142,19 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
               "the transfer reached its time limit of 1 s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The time-outs of 30 s, waited out in the flood: the same results and causes as in silence.
-class SlowFloodingLine : public FloodingLine {};
-
-TEST_P(SlowFloodingLine, EndsOnTheTimeOutAsSilenceDoes) {
-    const Flood& c = GetParam();
-    const Finished run = run_flooded();
-
-    EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_NE(run.err.find(c.cause), std::string::npos) << run.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(TimeOuts, SlowFloodingLine,
+// The time-outs of 30 s, waited out in the flood: the same results and causes as in silence (the
+// instances named Slow* run with the slow tests).
+INSTANTIATE_TEST_SUITE_P(SlowTimeOuts, FloodingLine,
                          ::testing::Values(Flood{"ReceiveOnPty",
                                                  PortKind::pty,
                                                  {"receive", "FOLDER"},

@@ -63,45 +63,38 @@ class ProgramStop : public FileTransfer, public ::testing::WithParamInterface<Pr
         return -1;
     }
 
-    // Receives the file, stops ostrel while the program runs, and looks at what it left.
-    void stop_while_the_program_runs() {
-        const ProgramStopCase& c = GetParam();
-        std::vector<std::string> arguments = ostrel_arguments();
-        arguments.insert(arguments.end(), {"--run", program, "--log", dir / "transfers.log"});
-        if (c.loop) {
-            arguments.push_back("--loop");
-        }
-        Background ostrel(ostrel_argv(arguments));
-        running = program_pid();
-        ASSERT_GT(running, 0) << "the program never ran";
-
-        ASSERT_EQ(::kill(ostrel.pid(), SIGTERM), 0);
-        if (c.second_stop) {
-            std::this_thread::sleep_for(300ms);
-            ASSERT_EQ(::kill(ostrel.pid(), SIGTERM), 0);
-        }
-        const Finished run = ostrel.wait();
-
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, "Communication Normal End.\n");
-        const std::string file = dir / ("pc/" + std::string(NAME));
-        EXPECT_NE(run.err.find("ostrel: " + program + " " + file + ": " + c.told),
-                  std::string::npos)
-            << run.err;
-        EXPECT_NE(
-            dir.read("transfers.log").find("\"run_status\":" + std::to_string(c.program_status)),
-            std::string::npos)
-            << dir.read("transfers.log");
-        EXPECT_EQ(::kill(running, 0), -1) << "the program is still running";
-        EXPECT_EQ(dir.read("pc/" + std::string(NAME)), record_lines(2, RECORD_LEN, 7));
-    }
-
     std::string program;
     pid_t running = -1;
 };
 
 TEST_P(ProgramStop, IsPassedOnBoundedToldAndLogged) {
-    stop_while_the_program_runs();
+    const ProgramStopCase& c = GetParam();
+    std::vector<std::string> arguments = ostrel_arguments();
+    arguments.insert(arguments.end(), {"--run", program, "--log", dir / "transfers.log"});
+    if (c.loop) {
+        arguments.push_back("--loop");
+    }
+    Background ostrel(ostrel_argv(arguments));
+    running = program_pid();
+    ASSERT_GT(running, 0) << "the program never ran";
+
+    ASSERT_EQ(::kill(ostrel.pid(), SIGTERM), 0);
+    if (c.second_stop) {
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(::kill(ostrel.pid(), SIGTERM), 0);
+    }
+    const Finished run = ostrel.wait();
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Communication Normal End.\n");
+    const std::string file = dir / ("pc/" + std::string(NAME));
+    EXPECT_NE(run.err.find("ostrel: " + program + " " + file + ": " + c.told), std::string::npos)
+        << run.err;
+    EXPECT_NE(dir.read("transfers.log").find("\"run_status\":" + std::to_string(c.program_status)),
+              std::string::npos)
+        << dir.read("transfers.log");
+    EXPECT_EQ(::kill(running, 0), -1) << "the program is still running";
+    EXPECT_EQ(dir.read("pc/" + std::string(NAME)), record_lines(2, RECORD_LEN, 7));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,15 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       "exit status 137 (killed at a second stop)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A program that takes no notice of the stop is killed 10 s after it.
-class SlowProgramStop : public ProgramStop {};
-
-TEST_P(SlowProgramStop, IsPassedOnBoundedToldAndLogged) {
-    stop_while_the_program_runs();
-}
-
+// A program that takes no notice of the stop is killed 10 s after it (with the slow tests).
 INSTANTIATE_TEST_SUITE_P(
-    Stops, SlowProgramStop,
+    SlowStops, ProgramStop,
     ::testing::Values(
         ProgramStopCase{"KilledAfterItsTime", false, "", false, 137,
                         "exit status 137 (killed: still running 10 s after it was asked to stop)"},

@@ -323,7 +323,7 @@ TEST_F(ReceiveLoop, ALogThatIsAFifoIsAUsageError) {
     ::close(reader);
 
     EXPECT_EQ(refused.status, 64);
-    EXPECT_NE(refused.err.find("ostrel: " + fifo + ": a FIFO, not a regular file"),
+    EXPECT_NE(refused.err.find("ostrel: " + fifo + ": a pipe, not a regular file"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(refused.out, "");

@@ -409,21 +409,29 @@ void PrintTo(const GivingUp& giving_up, std::ostream* out) {
     *out << giving_up.name;
 }
 
-class SendGivesUp : public SendTest, public ::testing::WithParamInterface<GivingUp> {};
+class SendGivesUp : public SendTest, public ::testing::WithParamInterface<GivingUp> {
+  protected:
+    // Two records to a terminal that gives the case's answers, and then `then` to every write.
+    ResultCode send_answered_then(const Answer& then) {
+        data_file("ABCDE123\r\nFGH\r\n");
+        for (const Answer& answer : GetParam().answers) {
+            terminal.then(answer);
+        }
+        terminal.otherwise = then;
+        return download(ctx);
+    }
+
+    void expect_the_cause() {
+        const std::vector<Cause> noted = ctx.causes.take(true);
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].what, default_port_devices[0]);
+        EXPECT_EQ(noted[0].cause, GetParam().cause);
+    }
+};
 
 TEST_P(SendGivesUp, NamingWhatWasAwaitedForHowLongOrWhatTheTerminalDid) {
-    data_file("ABCDE123\r\nFGH\r\n");
-    for (const Answer& answer : GetParam().answers) {
-        terminal.then(answer);
-    }
-    terminal.otherwise = silence;
-
-    EXPECT_EQ(download(ctx), GetParam().result);
-
-    const std::vector<Cause> noted = ctx.causes.take(true);
-    ASSERT_EQ(noted.size(), 1u);
-    EXPECT_EQ(noted[0].what, default_port_devices[0]);
-    EXPECT_EQ(noted[0].cause, GetParam().cause);
+    EXPECT_EQ(send_answered_then(silence), GetParam().result);
+    expect_the_cause();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -455,17 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A terminal that floods the line where it should answer leaves no gap in which the wait is
 // served: each wait runs out at its time all the same, and the send ends as it does in silence.
 TEST_P(SendGivesUp, AFloodInsteadOfTheSilenceEndsTheSendAlikeAtTheSameTimes) {
-    data_file("ABCDE123\r\nFGH\r\n");
-    for (const Answer& answer : GetParam().answers) {
-        terminal.then(answer);
-    }
-    terminal.otherwise = flood;
+    EXPECT_EQ(send_answered_then(flood), GetParam().result);
 
-    EXPECT_EQ(download(ctx), GetParam().result);
-
-    const std::vector<Cause> noted = ctx.causes.take(true);
-    ASSERT_EQ(noted.size(), 1u);
-    EXPECT_EQ(noted[0].cause, GetParam().cause);
+    expect_the_cause();
     // Every write after the flood began came when the wait for the answer to the one before it
     // had run out.
     const auto& at = terminal.write_times;

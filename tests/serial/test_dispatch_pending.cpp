@@ -142,12 +142,15 @@ void PrintTo(const GoneCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class GoneDeviceTest : public DispatchPendingTest, public ::testing::WithParamInterface<GoneCase> {
+// A context over the in-memory port, whose front end wakes at the peer's bytes.
+class WatchedPortTest : public DispatchPendingTest {
   protected:
     MemoryPort peer{clock};
     RecordingFrontend watching{clock, &peer};
     LineContext watched = line_test_context(watching, clock, &peer);
 };
+
+class GoneDeviceTest : public WatchedPortTest, public ::testing::WithParamInterface<GoneCase> {};
 
 // A device that went away answers nothing any more: every wait ends at once, without sleeping
 // and without a tick of the timer, and says why, so that the state that waited gives up as at
@@ -197,12 +200,7 @@ void PrintTo(const StreamCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class StreamTest : public DispatchPendingTest, public ::testing::WithParamInterface<StreamCase> {
-  protected:
-    MemoryPort peer{clock};
-    RecordingFrontend watching{clock, &peer};
-    LineContext watched = line_test_context(watching, clock, &peer);
-};
+class StreamTest : public WatchedPortTest, public ::testing::WithParamInterface<StreamCase> {};
 
 TEST_P(StreamTest, TheLookGivesWayToWhatIsDueWhileBytesKeepComing) {
     const StreamCase& c = GetParam();
