@@ -95,7 +95,7 @@ std::string split_address(std::string_view rest, NetworkAddress& address) {
         }
         host = rest.substr(1, close - 1);
         if (!valid_ipv6(host)) {
-            return "[" + std::string(host) + "] is not an IPv6 address";
+            return std::string(rest.substr(0, close + 1)) + " is not an IPv6 address";
         }
         if (rest.substr(close + 1, 1) != ":") {
             return "no port after the host";

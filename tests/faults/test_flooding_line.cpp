@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "flooding_peer.h"
 #include "tests/integration/session.h"
 
 namespace {
@@ -20,7 +19,7 @@ using namespace std::chrono_literals;
 // What the PC does on a line that floods, and how it is to end.
 struct Flood {
     const char* name;
-    PortKind port;
+    const char* port;  // where the flooding peer is: "pty" or "socket"
     // After "ostrel": FILE stands for a data file of three-byte records, FOLDER for the test's.
     std::vector<std::string> command;
     int signal;  // sent once the flood is being read; 0: none
@@ -50,8 +49,8 @@ class FloodingLine : public Session, public ::testing::WithParamInterface<Flood>
                               : word == "FOLDER" ? dir / ""
                                                  : word);
         }
-        FloodingPeer peer(c.port);
-        device = peer.device();
+        Background peer({program_path("flooding_peer"), c.port});
+        device = peer.read_line();
         Background ostrel(ostrel_argv(command));
         const pid_t pid = ostrel.pid();
         std::mutex mutex;
@@ -64,7 +63,10 @@ class FloodingLine : public Session, public ::testing::WithParamInterface<Flood>
             }
         });
         if (c.signal != 0) {
-            while (cpu_seconds_of(pid) >= 0 && cpu_seconds_of(pid) < READING_CPU_SECONDS) {
+            // Not for ever: a PC that ended at once spends nothing more.
+            const auto given_up = std::chrono::steady_clock::now() + 10s;
+            while (cpu_seconds_of(pid) < READING_CPU_SECONDS &&
+                   std::chrono::steady_clock::now() < given_up) {
                 std::this_thread::sleep_for(10ms);
             }
             ::kill(pid, c.signal);
@@ -96,45 +98,27 @@ const char* const LINE_ERROR = "51 : Communication error.\n";
 INSTANTIATE_TEST_SUITE_P(
     Stops, FloodingLine,
     ::testing::Values(
-        Flood{"ReceiveCtrlCOnPty", PortKind::pty, {"receive", "FOLDER"}, SIGINT, 90, ABORTED, ""},
-        Flood{"ReceiveCtrlCOnSocket",
-              PortKind::socket,
-              {"receive", "FOLDER"},
-              SIGINT,
-              90,
-              ABORTED,
-              ""},
-        Flood{"SendCtrlCOnPty",
-              PortKind::pty,
-              {"send", "FILE", "--fields", "3"},
-              SIGINT,
-              90,
-              ABORTED,
-              ""},
+        Flood{"ReceiveCtrlCOnPty", "pty", {"receive", "FOLDER"}, SIGINT, 90, ABORTED, ""},
+        Flood{"ReceiveCtrlCOnSocket", "socket", {"receive", "FOLDER"}, SIGINT, 90, ABORTED, ""},
+        Flood{"SendCtrlCOnPty", "pty", {"send", "FILE", "--fields", "3"}, SIGINT, 90, ABORTED, ""},
         Flood{"SendCtrlCOnSocket",
-              PortKind::socket,
+              "socket",
               {"send", "FILE", "--fields", "3"},
               SIGINT,
               90,
               ABORTED,
               ""},
-        Flood{"LoopTermOnPty", PortKind::pty, {"receive", "FOLDER", "--loop"}, SIGTERM, 0, "", ""},
-        Flood{"LoopTermOnSocket",
-              PortKind::socket,
-              {"receive", "FOLDER", "--loop"},
-              SIGTERM,
-              0,
-              "",
-              ""},
+        Flood{"LoopTermOnPty", "pty", {"receive", "FOLDER", "--loop"}, SIGTERM, 0, "", ""},
+        Flood{"LoopTermOnSocket", "socket", {"receive", "FOLDER", "--loop"}, SIGTERM, 0, "", ""},
         Flood{"TimeLimitOnPty",
-              PortKind::pty,
+              "pty",
               {"receive", "FOLDER", "--max-time", "1"},
               0,
               90,
               ABORTED,
               "the transfer reached its time limit of 1 s"},
         Flood{"TimeLimitOnSocket",
-              PortKind::socket,
+              "socket",
               {"send", "FILE", "--fields", "3", "--max-time", "1"},
               0,
               90,
@@ -146,28 +130,28 @@ INSTANTIATE_TEST_SUITE_P(
 // instances named Slow* run with the slow tests).
 INSTANTIATE_TEST_SUITE_P(SlowTimeOuts, FloodingLine,
                          ::testing::Values(Flood{"ReceiveOnPty",
-                                                 PortKind::pty,
+                                                 "pty",
                                                  {"receive", "FOLDER"},
                                                  0,
                                                  51,
                                                  LINE_ERROR,
                                                  "the terminal's ENQ did not come within 30 s"},
                                            Flood{"ReceiveOnSocket",
-                                                 PortKind::socket,
+                                                 "socket",
                                                  {"receive", "FOLDER"},
                                                  0,
                                                  51,
                                                  LINE_ERROR,
                                                  "the terminal's ENQ did not come within 30 s"},
                                            Flood{"SendOnPty",
-                                                 PortKind::pty,
+                                                 "pty",
                                                  {"send", "FILE", "--fields", "3"},
                                                  0,
                                                  52,
                                                  "52 : Communication error.\n",
                                                  "no answer to ENQ after 10 tries in 30 s"},
                                            Flood{"SendOnSocket",
-                                                 PortKind::socket,
+                                                 "socket",
                                                  {"send", "FILE", "--fields", "3"},
                                                  0,
                                                  52,
