@@ -77,9 +77,10 @@ std::int64_t paced_sleep_us(const LineContext& ctx, std::uint16_t bytes_to_come)
 std::uint16_t port_look(LineContext& ctx) {
     const std::uint16_t pending = com_pending(ctx);
     DispatchState& dispatch = ctx.dispatch;
-    if (pending == 0) {
-        dispatch.polled_empty = true;
-    } else if (dispatch.woken_by_port) {
+    // The last look decides: a byte handed back to the port (com_put_back) is no byte of the
+    // device, and a wait that slept on the device for it would sleep until the timer.
+    dispatch.polled_empty = pending == 0;
+    if (pending > 0 && dispatch.woken_by_port) {
         dispatch.burst = pending;
     }
     dispatch.woken_by_port = false;

@@ -14,7 +14,7 @@ struct LineContext;
 
 // What the waits have learnt of the port, for pacing the next wait.
 struct DispatchState {
-    bool polled_empty = false;  // a look found the port empty since the last wait
+    bool polled_empty = false;  // the last look since the last wait found the port empty
     // How many bytes the device hands over at a time, as the first look after the last wait that
     // the port's bytes ended found them: 1 on a line that passes each byte on as it comes, the
     // whole text on a pseudo-terminal that has no line, a FIFO's worth on some adapters.
@@ -51,7 +51,7 @@ enum class WaitEnd : std::uint8_t {
 inline constexpr Millis STREAM_TURN_MS = 10;
 
 // A waiting loop's look at the port: the bytes waiting there, as com_pending tells them. Only a
-// loop that found the port empty since the last wait may sleep in the next one.
+// loop whose last look found the port empty may sleep in the next wait.
 //
 // A loop serves the outside world only when it finds no byte, so a peer that never pauses would
 // keep it from its time-out, its time limit and Ctrl-C for as long as it sends. The look is where

@@ -21,6 +21,9 @@ struct LineOptions {
     std::string settings_path;
     CommSettings comm;       // the line settings and the text checks (BCC, serial numbers)
     Millis time_limit = -1;  // the longest the transfer may take, -1 for no limit
+    // Whether what the port tells of its line settings is shown (a raw TCP port cannot set them):
+    // a command tells it once for several transfers, and never of a line of its own making.
+    bool settings_notices = true;
     Clock* clock = &monotonic_clock();
     // The tests' seams: the device's backend instead of the one its name calls for (the
     // in-memory pair), and a system that has no timer left.

@@ -80,8 +80,10 @@ ResultCode com_configure(LineContext& ctx) {
     std::vector<std::string> notices;
     const PortError error =
         backend(ctx).configure(format_line_settings("COM", ctx.line.comm), notices);
-    for (const std::string& notice : notices) {
-        ctx.frontend->cause_line(notice);
+    if (ctx.line.settings_notices) {
+        for (const std::string& notice : notices) {
+            ctx.frontend->cause_line(notice);
+        }
     }
     if (!error.ok()) {
         note_port_error(ctx, error);

@@ -4,21 +4,15 @@
 
 namespace {
 
-// Said once a run: a command that sends several files opens the port for each of them.
-bool settings_notice_given = false;
-
 class SocketPort : public NetworkPort {
   public:
     bool set_line(std::string_view, std::vector<std::string>& notices) override {
         if (!usable()) {
             return false;
         }
-        if (!settings_notice_given) {
-            settings_notice_given = true;
-            notices.push_back(notice(
-                "line settings cannot be applied to a raw TCP port; the terminal server's own "
-                "settings apply (rfc2217:// sets them)"));
-        }
+        notices.push_back(
+            notice("line settings cannot be applied to a raw TCP port; the terminal server's own "
+                   "settings apply (rfc2217:// sets them)"));
         return true;
     }
 };

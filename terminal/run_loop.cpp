@@ -162,3 +162,25 @@ bool run_transfers(const LineEnd& line, const Role& role, int count, bool quiet)
     }
     return flush(loop) && all_normal;
 }
+
+bool serve_transfers(Listener& listener, const Role& role, int count, bool quiet) {
+    bool all_normal = true;
+    for (int done = 0; count == 0 || done < count; ++done) {
+        LineEnd line;
+        std::string error;
+        if (!accept_line(listener, line, error)) {
+            if (!error.empty()) {
+                std::cerr << "ostrel-terminal: " << error << '\n';
+            }
+            return false;
+        }
+        RunLoop loop{line, role, quiet, {}};
+        const bool ran = run_one(loop) && flush(loop);
+        close_line(line);
+        if (stop_requested()) {
+            return false;
+        }
+        all_normal = all_normal && ran && exchange.end == TransferEnd::normal;
+    }
+    return all_normal;
+}

@@ -1,6 +1,8 @@
-// The terminal's end of a line on Windows: a COM port through the comm API. The runtime gives the
-// port's handle a descriptor, so that the rest of the terminal holds a line as it does elsewhere.
+// The terminal's end of a line on Windows: a COM port through the comm API, or a connection to
+// the network port it serves. The runtime gives the port's handle a descriptor, so that the rest
+// of the terminal holds a line as it does elsewhere.
 #include <windows.h>
+#include <winsock2.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -11,6 +13,7 @@
 
 #include "serial/overlapped_win32.h"
 #include "terminal/serial_line.h"
+#include "terminal/socket_line_win32.h"
 
 namespace {
 
@@ -82,7 +85,9 @@ bool look(LineWait* waits, int count) {
     for (int i = 0; i < count; ++i) {
         LineWait& wait = waits[i];
         CommLine* line = line_of(wait.fd);
-        const long waiting = line != nullptr ? waiting_bytes(*line) : -1;
+        const long waiting = is_socket_line(wait.fd) ? socket_waiting(wait.fd)
+                             : line != nullptr       ? waiting_bytes(*line)
+                                                     : -1;
         wait.gone = waiting < 0;
         wait.readable = wait.want_read && waiting > 0;
         // A write goes out whole, however long it takes.
@@ -126,6 +131,11 @@ bool open_pty_line(LineEnd&, std::string& error) {
 }
 
 void close_line(LineEnd& line) {
+    if (is_socket_line(line.fd)) {
+        close_socket_line(line.fd);
+        line = LineEnd{};
+        return;
+    }
     if (CommLine* comm = line_of(line.fd)) {
         comm->arrival.cancel(comm->handle);
         open_lines.erase(line.fd);
@@ -144,7 +154,9 @@ void wait_lines(LineWait* waits, int count, std::int64_t timeout_ns) {
     DWORD armed = 0;
     for (int i = 0; i < count && armed < MAX_WAITS; ++i) {
         CommLine* line = line_of(waits[i].fd);
-        if (waits[i].want_read && line != nullptr && line->arrival.arm(line->handle)) {
+        if (waits[i].want_read && is_socket_line(waits[i].fd)) {
+            events[armed++] = socket_wake(waits[i].fd);
+        } else if (waits[i].want_read && line != nullptr && line->arrival.arm(line->handle)) {
             events[armed++] = line->arrival.wake();
         }
     }
@@ -165,6 +177,9 @@ void wait_lines(LineWait* waits, int count, std::int64_t timeout_ns) {
 }
 
 long read_line(int fd, std::uint8_t* buffer, std::size_t size) {
+    if (is_socket_line(fd)) {
+        return socket_read(fd, buffer, size);
+    }
     CommLine* line = line_of(fd);
     if (line == nullptr) {
         return -1;
@@ -176,6 +191,9 @@ long read_line(int fd, std::uint8_t* buffer, std::size_t size) {
 }
 
 long write_line(int fd, const std::uint8_t* bytes, std::size_t count) {
+    if (is_socket_line(fd)) {
+        return socket_write(fd, bytes, count);
+    }
     CommLine* line = line_of(fd);
     if (line == nullptr) {
         return -1;
@@ -189,8 +207,11 @@ long write_line(int fd, const std::uint8_t* bytes, std::size_t count) {
 bool write_all(int fd, const std::uint8_t* bytes, std::size_t count) {
     while (count > 0) {
         const long written = write_line(fd, bytes, count);
-        if (written <= 0) {
+        if (written < 0) {
             return false;
+        }
+        if (written == 0) {
+            Sleep(1);  // a connection whose buffer is full; a COM port writes all at once
         }
         bytes += written;
         count -= static_cast<std::size_t>(written);

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "base/usage.h"
 #include "terminal/receiver.h"
 #include "terminal/sender.h"
-
-inline constexpr int USAGE_ERROR = 2;
 
 struct TerminalOptions {
     // The line.
     std::string device;
     bool pty = false;
+    std::string listen;  // ADDRESS:PORT of a network port on the loopback interface
     int baud = 19200;
     TextFormat format;
     int count = 1;
@@ -24,6 +24,8 @@ struct TerminalOptions {
     // The role.
     bool receive = false;
     std::string dir;
+    std::string offer;  // sent to a PC that does not call within offer_after_ms
+    Millis offer_after_ms = 1000;
     ReceiveFaults receive_faults;
     std::vector<std::string> files;
     std::string fields;
@@ -32,6 +34,6 @@ struct TerminalOptions {
 };
 
 // Fills `options` from the command line. Returns -1 when the terminal is to run, else the exit
-// status to end with at once: 0 after --help, USAGE_ERROR after a usage error (reported on
+// status to end with at once: 0 after --help, EXIT_USAGE after a usage error (its one line on
 // standard error).
 int parse_command_line(int argc, const char* const* argv, TerminalOptions& options);

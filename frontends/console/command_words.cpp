@@ -1,45 +1,14 @@
 #include "command_words.h"
 
+#include "app/command_line_usage.h"
+
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <memory>
 
 namespace {
 
-constexpr std::size_t MOST_SLIPS = 2;
-
 const std::vector<std::string> own_options = {"--help", "--version"};
-
-std::string folded(std::string_view word) {
-    const std::size_t first = word.find_first_not_of('-');
-    std::string text(word.substr(first == std::string_view::npos ? word.size() : first));
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-// Letters left out, added or changed, and neighbours swapped, counted as one slip each.
-std::size_t slips(const std::string& a, const std::string& b) {
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) {
-        d[i][0] = i;
-    }
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        d[0][j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t changed = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + changed});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
-        }
-    }
-    return d[a.size()][b.size()];
-}
 
 std::vector<std::string> command_names(const CLI::App& app) {
     std::vector<std::string> names;
@@ -49,48 +18,88 @@ std::vector<std::string> command_names(const CLI::App& app) {
     return names;
 }
 
-std::string complaint(const char* kind, std::string_view word,
-                      const std::vector<std::string>& candidates) {
-    std::string text = std::string("unknown ") + kind + " \"" + std::string(word) + "\"; ";
+Cause complaint(const char* kind, std::string_view word,
+                const std::vector<std::string>& candidates) {
+    std::string hint = "ostrel help lists the commands";
     if (const auto nearest = nearest_word(word, candidates)) {
-        return text + "did you mean \"" + *nearest + "\"? (ostrel help lists the commands)";
+        hint = "did you mean " + *nearest + "? " + hint;
     }
-    return text + "ostrel help lists the commands";
+    return {std::string(word), std::string("no such ") + kind, hint};
+}
+
+const CLI::App* subcommand(const CLI::App& app, const std::string& word) {
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->check_name(word)) {
+            return command;
+        }
+    }
+    return nullptr;
+}
+
+// The option of a command that `word` is, with the value that follows it unless it is written
+// after an '='. nullptr when it is none.
+const CLI::Option* option_of(const CLI::App& command, const std::string& word) {
+    if (word.size() < 2 || word[0] != '-') {
+        return nullptr;
+    }
+    return command.get_option_no_throw(word.substr(0, word.find('=')));
+}
+
+bool takes_value(const CLI::Option& option, const std::string& word) {
+    return option.get_items_expected_max() > 0 && word.find('=') == std::string::npos;
+}
+
+// Whether the word at `at` is the command's own word, and not the value of an option of it
+// before it.
+bool is_command_word(const CLI::App& command, const std::vector<std::string>& words,
+                     std::size_t at) {
+    for (std::size_t i = 0; i < at; ++i) {
+        const CLI::Option* option = option_of(command, words[i]);
+        if (option != nullptr && takes_value(*option, words[i])) {
+            if (i + 1 == at) {
+                return false;
+            }
+            ++i;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
-std::optional<std::string> nearest_word(std::string_view word,
-                                        const std::vector<std::string>& candidates) {
-    const std::string wanted = folded(word);
-    if (wanted.empty()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> begun;
-    std::optional<std::string> best;
-    std::size_t best_slips = MOST_SLIPS + 1;
-    for (const std::string& candidate : candidates) {
-        const std::string name = folded(candidate);
-        if (name.starts_with(wanted)) {
-            begun.push_back(candidate);
+std::vector<std::string> command_word_first(const CLI::App& app,
+                                            const std::vector<std::string>& words) {
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        if (words[at] == "--") {
+            break;
         }
-        if (const std::size_t count = slips(wanted, name); count < best_slips) {
-            best = candidate;
-            best_slips = count;
+        const CLI::App* command = subcommand(app, words[at]);
+        if (command == nullptr || !is_command_word(*command, words, at)) {
+            continue;
         }
+        std::vector<std::string> ordered = {words[at]};
+        ordered.insert(ordered.end(), words.begin(), words.begin() + static_cast<long>(at));
+        ordered.insert(ordered.end(), words.begin() + static_cast<long>(at) + 1, words.end());
+        return ordered;
     }
-    // A beginning that several share names none of them.
-    if (begun.size() == 1) {
-        return begun.front();
-    }
-    return best;
+    return words;
 }
 
-std::optional<std::string> unknown_first_word(const CLI::App& app, std::string_view word) {
+std::string help_hint(std::string_view command) {
+    return command.empty() ? "see ostrel help" : "see ostrel help " + std::string(command);
+}
+
+std::optional<Cause> unknown_first_word(const CLI::App& app, std::string_view word) {
     if (word.starts_with('-')) {
         if (word == "-h" ||
             std::find(own_options.begin(), own_options.end(), word) != own_options.end()) {
             return std::nullopt;
+        }
+        for (const CLI::App* command : app.get_subcommands({})) {
+            if (option_of(*command, std::string(word)) != nullptr) {
+                return Cause{"", "name a command for " + std::string(word),
+                             "ostrel help lists the commands"};
+            }
         }
         return complaint("option", word, own_options);
     }
@@ -120,7 +129,6 @@ void add_help_command(CLI::App& app, int& status) {
                 return;
             }
         }
-        std::cerr << "ostrel: " << complaint("command", *topic, command_names(app)) << '\n';
-        status = EXIT_USAGE;
+        status = usage_error("ostrel", complaint("command", *topic, command_names(app)));
     });
 }

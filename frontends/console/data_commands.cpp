@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line_usage.h"
 #include "app/results.h"
 #include "app/table_commands.h"
 #include "console_frontend.h"
@@ -101,7 +102,7 @@ void add_data_commands(CLI::App& app, int& status) {
     exporting->add_option("-o,--output", out->output, "File to write (default: standard output)")
         ->type_name("OUT");
     exporting->add_option("--format", out->format, "csv (the default) or json (JSON Lines)")
-        ->check(CLI::IsMember({"csv", "json"}));
+        ->check(one_of({"csv", "json"}, "no such format"));
     exporting
         ->add_option("--fields", out->fields,
                      "Field lengths, such as 10,5,20 (instead of its .FLD)")

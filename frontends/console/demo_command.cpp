@@ -1,115 +1,121 @@
 #include "demo_command.h"
 
-#include <stdlib.h>
-
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include "app/commands.h"
+#include "app/demo_files.h"
+#include "app/demo_folder.h"
 #include "app/results.h"
 #include "app/terminal_process.h"
 #include "app/transfer_options.h"
 #include "console_frontend.h"
-#include "demo_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// Each transfer's own lines, as they would come, and the worst result.
+struct DemoRun {
+    ConsoleFrontend console;
+    TransferOptions options;
+    ResultCode worst = Er_NOERROR;
 
-void show_file(const fs::path& path) {
-    std::cout << "\n--- " << path.filename().string() << " ---\n";
-    std::string text = read_file(path);
-    std::erase(text, '\r');
-    std::cout << text;
-}
-
-void show_terminal(TerminalProcess& terminal) {
-    std::string output = terminal.finish();
-    std::cout << "\nThe terminal saw:\n";
-    for (std::size_t start = 0; start < output.size();) {
-        const std::size_t end = output.find('\n', start);
-        std::cout << "  | " << output.substr(start, end - start) << '\n';
-        start = end == std::string::npos ? output.size() : end + 1;
+    void note(const TransferRecord& record) {
+        report_result(record, console);
+        if (record.result != Er_NOERROR && worst == Er_NOERROR) {
+            worst = record.result;
+        }
     }
+};
+
+// The file's lines, indented below the line that names it; CR LF shown as the line end it is.
+void show_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::cout << path.filename().string() << ":\n";
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::cout << "  " << line << '\n';
+        start = end + 1;
+    }
+}
+
+bool start_terminal(TerminalProcess& terminal, const std::vector<std::string>& arguments,
+                    DemoRun& run) {
+    if (!terminal.start(arguments)) {
+        run.console.cause_line(cause_text(
+            {"ostrel-terminal", "cannot be started",
+             "install the package ostrel-terminal, which holds the simulated terminal"}));
+        return false;
+    }
+    run.options.line.port_devices[0] = terminal.device();
+    return true;
 }
 
 int run_demo() {
-    std::string pattern = (fs::temp_directory_path() / "ostrel-demo-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::cerr << "ostrel demo: cannot create a working folder\n";
+    DemoRun run;
+    DemoFolder work;
+    if (!work.make("ostrel-demo-")) {
+        run.console.cause_line(cause_text(
+            {fs::temp_directory_path().string(), "no folder can be made there", "set TMPDIR"}));
         return Er_PATH;
     }
-    const fs::path work = pattern;
-    const fs::path pc = work / "pc";
-    const fs::path terminal_dir = work / "terminal";
-    const fs::path received = work / "received";
+    const fs::path pc = work.path() / "pc";
+    const fs::path terminal_dir = work.path() / "terminal";
+    const fs::path received = work.path() / "received";
     fs::create_directories(pc);
     fs::create_directories(terminal_dir);
     fs::create_directories(received);
     write_demo_files(pc.string());
 
-    // The built-in settings, whatever the user's file says: the demo terminal speaks them.
-    ConsoleFrontend console;
-    TransferOptions options;
-    take_settings(options, ProgramSettings{});
-    options.frontend = &console;
-    int worst = Er_NOERROR;
-    auto note = [&worst, &console](const TransferRecord& record) {
-        report_result(record, console);
-        if (record.result != Er_NOERROR && worst == Er_NOERROR) {
-            worst = record.result;
-        }
-    };
-
+    // The built-in settings, whatever the user's file says: the demo terminal speaks them. Its
+    // line is the demo's own, whose settings no one needs to be told of.
+    take_settings(run.options, ProgramSettings{});
+    run.options.frontend = &run.console;
+    run.options.line.settings_notices = false;
     {
         TerminalProcess terminal;
-        if (!terminal.start({"--count", "2", "receive", "--dir", terminal_dir.string()})) {
-            std::cerr << "ostrel demo: cannot start ostrel-terminal\n";
+        if (!start_terminal(terminal,
+                            {"--quiet", "--count", "2", "receive", "--dir", terminal_dir.string()},
+                            run)) {
             return Er_PORT;
         }
-        options.line.port_devices[0] = terminal.device();
-        std::cout << "Sending STOCK.DAT (fields from STOCK.FLD) and DEMO.PD3 to the simulated "
-                     "terminal on "
-                  << terminal.device() << "\n";
-        note(
-            send_command(options, (pc / "STOCK.DAT").string(), "STOCK.DAT", std::nullopt, console));
-        note(send_command(options, (pc / "DEMO.PD3").string(), "DEMO.PD3", std::nullopt, console));
-        show_terminal(terminal);
+        std::cout << "The simulated terminal is on " << terminal.device()
+                  << ".\nSending it STOCK.DAT (fields 6 20 5, from STOCK.FLD) and DEMO.PD3:\n";
+        run.note(send_command(run.options, (pc / "STOCK.DAT").string(), "STOCK.DAT", std::nullopt,
+                              run.console));
+        run.note(send_command(run.options, (pc / "DEMO.PD3").string(), "DEMO.PD3", std::nullopt,
+                              run.console));
+        terminal.finish();
     }
     {
         TerminalProcess terminal;
-        if (!terminal.start(
-                {"send", (terminal_dir / "STOCK.DAT").string(), "--fields", "6,20,5"})) {
-            std::cerr << "ostrel demo: cannot start ostrel-terminal\n";
+        if (!start_terminal(
+                terminal,
+                {"--quiet", "send", (terminal_dir / "STOCK.DAT").string(), "--fields", "6,20,5"},
+                run)) {
             return Er_PORT;
         }
-        options.line.port_devices[0] = terminal.device();
-        std::cout << "\nReceiving STOCK.DAT back from the terminal into a fresh folder\n";
-        note(receive_command(options, (received / NAME_PLACEHOLDER).string(), console));
-        show_terminal(terminal);
+        std::cout << "Receiving STOCK.DAT back into an empty folder:\n";
+        run.note(receive_command(run.options, (received / NAME_PLACEHOLDER).string(), run.console));
+        terminal.finish();
     }
-
-    std::vector<fs::path> stored;
-    for (const auto& entry : fs::directory_iterator(received)) {
-        stored.push_back(entry.path());
+    for (const char* name : {"STOCK.DAT", "STOCK.FLD"}) {
+        if (fs::exists(received / name)) {
+            show_file(received / name);
+        }
     }
-    std::sort(stored.begin(), stored.end());
-    for (const fs::path& path : stored) {
-        show_file(path);
-    }
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
-    return worst;
+    std::cout << "With a terminal on a serial port: ostrel send --port /dev/ttyUSB0 FILE "
+                 "(ostrel help tells more)\n";
+    return run.worst;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "line_options.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <iostream>
 
+#include "app/command_line_usage.h"
 #include "base/cause.h"
 #include "serial/network_address.h"
 #include "settings/settings.h"
@@ -13,8 +13,9 @@
 
 namespace {
 
-constexpr std::array<std::uint32_t, 12> command_line_bauds = {
-    300, 600, 1200, 2400, 4800, 7200, 9600, 14400, 19200, 38400, 57600, 115200};
+const std::vector<std::string> command_line_bauds = {"300",   "600",   "1200",  "2400",
+                                                     "4800",  "7200",  "9600",  "14400",
+                                                     "19200", "38400", "57600", "115200"};
 
 void add_use_switch(CLI::App& command, std::optional<bool>& value, const std::string& on,
                     const std::string& off, const std::string& what) {
@@ -40,16 +41,23 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
         .add_option("--port", overrides.port,
                     "Serial device path, COM1..COM4 of the settings, or a terminal server's port: "
                     "socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT")
-        ->type_name("DEVICE|COMn|URL");
+        ->type_name("DEVICE|COMn|URL")
+        ->check(value_check([](const std::string& port) -> std::optional<Refusal> {
+            // A URL that is no HOST:PORT would only fail at the connection, as if the server
+            // were down.
+            if (std::string fault = network_address_fault(port); !fault.empty()) {
+                return Refusal{std::move(fault), NETWORK_URL_HINT};
+            }
+            return std::nullopt;
+        }));
     command.add_option("--baud", overrides.baud, "Baud rate")
-        ->check(CLI::IsMember(
-            std::vector<std::uint32_t>(command_line_bauds.begin(), command_line_bauds.end())));
+        ->check(one_of(command_line_bauds, "not a rate of the line"));
     command.add_option("--parity", overrides.parity, "Parity: n (none), o (odd), e (even)")
-        ->check(CLI::IsMember({"n", "o", "e"}, CLI::ignore_case));
+        ->check(one_of({"n", "o", "e"}, "no such parity", true));
     command.add_option("--data-bits", overrides.data_bits, "Data bits")
-        ->check(CLI::IsMember({7, 8}));
+        ->check(one_of({"7", "8"}, "not a number of data bits"));
     command.add_option("--stop-bits", overrides.stop_bits, "Stop bits")
-        ->check(CLI::IsMember({1, 2}));
+        ->check(one_of({"1", "2"}, "not a number of stop bits"));
     add_use_switch(command, overrides.bcc, "--bcc", "--no-bcc",
                    "a block check character on every text");
     add_use_switch(command, overrides.serial_numbers, "--serial", "--no-serial",
@@ -60,17 +68,6 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
     command.add_option("--settings", overrides.settings_file, "Settings file to use")
         ->type_name("FILE");
     command.add_flag("--trace", overrides.trace, "Write every protocol step to the log");
-}
-
-bool check_line_overrides(const LineOverrides& overrides) {
-    if (!overrides.port) {
-        return true;
-    }
-    const std::string fault = network_address_fault(*overrides.port);
-    if (!fault.empty()) {
-        std::cerr << "ostrel: " << cause_text({*overrides.port, fault, NETWORK_URL_HINT}) << '\n';
-    }
-    return fault.empty();
 }
 
 ChosenSettings settings_with(const LineOverrides& overrides) {

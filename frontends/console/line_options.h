@@ -24,20 +24,19 @@ struct LineOverrides {
 
 void add_line_options(CLI::App& command, LineOverrides& overrides);
 
-// Checks what the options name, before anything is opened: false, with the cause on standard
-// error, for a usage error (a network port's URL that is no HOST:PORT).
-bool check_line_overrides(const LineOverrides& overrides);
-
-// Two flags that set one value either way, each with its own line of help; both at once are
-// refused.
+// Two flags that set one value either way, each with its own line of help. Each sets it as the
+// parser meets it, so that of both the later counts, as of any option given twice.
 template <typename Value>
 void add_switch(CLI::App& command, Value& value, const std::string& on, const std::string& on_help,
                 const std::string& off, const std::string& off_help) {
-    auto* yes = command.add_flag_callback(
-        on, [&value] { value = true; }, on_help);
-    auto* no = command.add_flag_callback(
-        off, [&value] { value = false; }, off_help);
-    yes->excludes(no);
+    command
+        .add_flag_callback(
+            on, [&value] { value = true; }, on_help)
+        ->trigger_on_parse();
+    command
+        .add_flag_callback(
+            off, [&value] { value = false; }, off_help)
+        ->trigger_on_parse();
 }
 
 // The settings file read (the one named by --settings, or the usual one), and the values that the

@@ -58,10 +58,13 @@ ResultCode finish(TransferRecord record, const TransferOptions& options, Console
 
 // Each file in turn, with a transfer and a result line of its own. The first failure ends the
 // command unless it is to keep going; either way it is the command's result.
-ResultCode send_files(const SendOptions& send, const TransferOptions& options,
-                      ConsoleFrontend& console) {
+ResultCode send_files(const SendOptions& send, TransferOptions options, ConsoleFrontend& console) {
     ResultCode first_failure = Er_NOERROR;
     for (const std::string& file : send.files) {
+        // The port opens for each file, and tells its notice for the first.
+        if (&file != &send.files.front()) {
+            options.line.settings_notices = false;
+        }
         const std::string title = fs::path(file).filename().string();
         const ResultCode result =
             finish(send_command(options, file, title, send.fields, console), options, console);
@@ -104,8 +107,7 @@ void add_transfer_commands(CLI::App& app, int& status) {
     add_transfer_extras(*send, send_options->extras);
     send->callback([send_options, &status] {
         TransferOptions options;
-        if (!check_line_overrides(send_options->line) ||
-            !apply_transfer_extras(send_options->extras, options)) {
+        if (!apply_transfer_extras(send_options->extras, options)) {
             status = EXIT_USAGE;
             return;
         }
@@ -127,8 +129,7 @@ void add_transfer_commands(CLI::App& app, int& status) {
     add_line_options(*receive, receive_options->line);
     receive->callback([receive_options, &status] {
         TransferOptions options;
-        if (!check_line_overrides(receive_options->line) ||
-            !apply_transfer_extras(receive_options->extras, options) ||
+        if (!apply_transfer_extras(receive_options->extras, options) ||
             !apply_receive_extras(receive_options->receive_extras, options)) {
             status = EXIT_USAGE;
             return;

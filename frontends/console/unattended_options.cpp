@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
+#include "app/command_line_usage.h"
 #include "app/program_run.h"
 #include "app/transfer_log.h"
 #include "base/cause.h"
 #include "base/system_text.h"
+#include "base/usage.h"
 #include "files/backup_names.h"
 #include "files/os_files.h"
 #include "files/transfer_checks.h"
@@ -21,7 +22,7 @@ constexpr double MOST_SECONDS = 1e9;  // some thirty years, well within the cloc
 constexpr const char* CONTROL_WORDS = "none, off, simple, never, existing, nil, numbered or t";
 
 bool refuse(const Cause& why) {
-    std::cerr << "ostrel: " << cause_text(why) << '\n';
+    usage_error("ostrel", why);
     return false;
 }
 
@@ -66,15 +67,14 @@ void add_transfer_extras(CLI::App& command, TransferExtras& extras) {
         .add_option("--max-time", extras.max_time,
                     "End a transfer that takes longer than this, as Abort does")
         ->type_name("SECONDS")
-        ->check(CLI::Validator(
-            [](const std::string& text) {
-                char* end = nullptr;
-                const double seconds = std::strtod(text.c_str(), &end);
-                const bool good =
-                    end != text.c_str() && *end == '\0' && seconds > 0 && seconds <= MOST_SECONDS;
-                return good ? std::string() : "not a number of seconds above 0: " + text;
-            },
-            ""));
+        ->check(value_check([](const std::string& text) -> std::optional<Refusal> {
+            char* end = nullptr;
+            const double seconds = std::strtod(text.c_str(), &end);
+            if (end != text.c_str() && *end == '\0' && seconds > 0 && seconds <= MOST_SECONDS) {
+                return std::nullopt;
+            }
+            return Refusal{"not a number of seconds above 0", "such as 30 or 2.5"};
+        }));
 }
 
 void add_receive_extras(CLI::App& command, ReceiveExtras& extras) {

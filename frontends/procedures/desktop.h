@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "files/fld_reader.h"
@@ -25,6 +26,11 @@ struct Desktop {
     // The devices the settings file has for ports that mean another device for this run only.
     std::array<std::optional<std::string>, PORT_COUNT> kept_port_devices;
     char field_text[FIELD_TEXT_SIZE] = {};  // the Field Length dialog's text
+    // The devices whose port has told what it does with the line settings: once a run is enough.
+    // The demo's own terminal is never told of, its line being of the program's making.
+    std::set<std::string> settings_told;
+    std::string demo_device;
+    int log_width = 0;  // the width that the log's entries were last wrapped to
     // The clock of the window and of its transfers, and the device of the transfers instead of the
     // one the settings name: the tests' virtual clock and in-memory port.
     Clock* clock = &monotonic_clock();

@@ -31,7 +31,10 @@ ProcResult on_create(Window window) {
     // The log draws into this window before creation returns, and the out-of-memory stop
     // destroys it, so the handle is known from here on.
     desktop.main_window = window;
-    desktop.settings_path = default_settings_path(executable_dir());
+    // The demo chose a file of its own.
+    if (desktop.settings_path.empty()) {
+        desktop.settings_path = default_settings_path(executable_dir());
+    }
 
     const TextMetrics metrics = get_text_metrics(window);
     const Rect client = get_client_rect(window);
@@ -60,7 +63,14 @@ void on_size(Window window, WParam kind, LParam size) {
     if (const ResultCode result =
             log_resize(canvas, high_word(static_cast<std::uintptr_t>(size)))) {
         report_result({result, {}}, window_frontend);
+        return;
     }
+    // The causes and notices wrap to the new width; a height alone changes none of their lines.
+    const int width = low_word(static_cast<std::uintptr_t>(size));
+    if (width != desktop.log_width && !message_log.entries.empty()) {
+        log_rewrap(canvas, log_line_fits(window, width));
+    }
+    desktop.log_width = width;
 }
 
 // The only place where the settings are written. While a command runs the window is disabled,

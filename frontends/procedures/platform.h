@@ -137,6 +137,8 @@ bool get_save_file_name(FileDialogRecord& record);
 // The metrics of the font a window draws its text with.
 TextMetrics get_text_metrics(Window window);
 void text_out(Window window, int x, int y, std::string_view text);
+// How wide the text is in pixels, drawn as text_out draws it.
+int text_width(Window window, std::string_view text);
 void draw_text(Window window, const Rect& rect, std::string_view text, std::uint32_t format);
 // Moves the client area's picture; the uncovered strip is repainted later.
 void scroll_window(Window window, int dx, int dy);

@@ -50,10 +50,20 @@ void WindowFrontend::log_line(std::string_view text) {
 void WindowFrontend::cause_line(std::string_view text) {
     // Standard error too: a failure at start comes before the window, one at exit after it.
     std::fprintf(stderr, "ostrel: %.*s\n", static_cast<int>(text.size()), text.data());
+    note_line(text);
+}
+
+void WindowFrontend::note_line(std::string_view text) {
     WindowLogCanvas canvas(desktop.main_window);
-    for (const std::string& line : log_wrapped_lines(text)) {
-        log_add_line(canvas, line);
-    }
+    log_add_entry(canvas, text,
+                  log_line_fits(desktop.main_window, get_client_rect(desktop.main_window).right));
+}
+
+LineFits log_line_fits(Window window, int width) {
+    return [window, width](std::string_view line) {
+        // Before the window has a size, the lines are as long as a slot takes.
+        return width <= 0 || text_width(window, line) <= width;
+    };
 }
 
 void WindowFrontend::progress(std::string_view, std::string_view text) {

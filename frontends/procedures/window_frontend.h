@@ -29,6 +29,8 @@ class WindowFrontend : public Frontend, public TransferView {
     void log_line(std::string_view text) override;
     // Over as many lines of the log as it needs, below the result line, and on standard error.
     void cause_line(std::string_view text) override;
+    // A line of the program's own, over as many lines of the log as its width needs.
+    void note_line(std::string_view text);
     std::string_view port_list() const override { return "Options > Ports"; }
     void progress(std::string_view previous, std::string_view text) override;
     void window_title(std::string_view text) override;
@@ -58,5 +60,8 @@ class WindowFrontend : public Frontend, public TransferView {
     Millis events_served_at_ = 0;  // when the last pump served the window's events
 };
 extern WindowFrontend window_frontend;
+
+// Whether a line fits a client area of that width, in the font the window draws the log in.
+LineFits log_line_fits(Window window, int width);
 
 inline constexpr const char* OUT_OF_MEMORY_TEXT = "Out of memory.To be terminated.";

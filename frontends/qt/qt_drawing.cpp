@@ -40,6 +40,14 @@ void text_out(Window window, int x, int y, std::string_view text) {
     }
 }
 
+int text_width(Window window, std::string_view text) {
+    const QtWindow* entry = find_window(window);
+    if (entry == nullptr || entry->client.isNull()) {
+        return 0;
+    }
+    return QFontMetrics(entry->client->font()).horizontalAdvance(text_of(text));
+}
+
 void draw_text(Window window, const Rect& rect, std::string_view text, std::uint32_t format) {
     const QtWindow* entry = find_window(window);
     if (entry == nullptr || entry->client.isNull()) {

@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "dialog_frame.h"
 #include "program_resources.h"
 #include "qt_windows.h"
 
@@ -34,13 +36,20 @@ QFont dialog_font(const DialogTemplate& dialog) {
     return font;
 }
 
-Qt::WindowFlags frame_flags(std::uint32_t style) {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (style & WS_SYSMENU) {
-        flags |= Qt::WindowCloseButtonHint;
-    }
-    return flags;
-}
+// No frame of the window manager's: the dialog draws the one its template gives (dialog_frame.h).
+constexpr Qt::WindowFlags FRAME_FLAGS = Qt::Dialog | Qt::FramelessWindowHint;
+
+// The dialog's client area, where its controls stand and the procedure paints.
+class DialogClient : public QWidget {
+  public:
+    DialogClient(QWidget* dialog, const Window& handle) : QWidget(dialog), handle_(handle) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override { paint_through_procedure(handle_, this); }
+
+  private:
+    const Window& handle_;
+};
 
 QRect pixels(const DialogRect& rect, const DialogBaseUnits& base) {
     const PixelRect p = dialog_to_pixels(rect, base);
@@ -62,14 +71,26 @@ QPoint dialog_position(const DialogTemplate& dialog, QWidget* owner, const Dialo
 }
 
 TemplateDialog::TemplateDialog(const DialogTemplate& dialog, QWidget* owner, WindowProc procedure)
-    : QDialog(owner, frame_flags(dialog.style)) {
-    handle_ = register_window(this, this, procedure);
+    : QDialog(owner, FRAME_FLAGS) {
+    client_ = new DialogClient(this, handle_);
+    handle_ = register_window(this, client_, procedure);
     setObjectName(QString::fromStdString(dialog.name));
-    setWindowTitle(QString::fromLocal8Bit(dialog.caption.c_str()));
+    const QString caption = QString::fromLocal8Bit(dialog.caption.c_str());
+    setWindowTitle(caption);
     setFont(dialog_font(dialog));
     base_ = base_units_of(font());
-    const QRect frame = pixels(dialog.rect, base_);
-    setFixedSize(frame.size());
+    // The template's size is that of the client area; the frame goes around it.
+    const QSize client_size = pixels(dialog.rect, base_).size();
+    int top = DIALOG_BORDER;
+    if ((dialog.style & WS_CAPTION) == WS_CAPTION) {
+        auto* bar = new DialogCaption(this, caption, (dialog.style & WS_SYSMENU) != 0,
+                                      [this] { reject(); });
+        bar->setGeometry(DIALOG_BORDER, DIALOG_BORDER, client_size.width(), bar->height());
+        top += bar->height();
+    }
+    client_->setGeometry(DIALOG_BORDER, top, client_size.width(), client_size.height());
+    setFixedSize(client_size.width() + 2 * DIALOG_BORDER,
+                 top + client_size.height() + DIALOG_BORDER);
     move(dialog_position(dialog, owner, base_));
 
     QButtonGroup* radio_group = nullptr;
@@ -103,7 +124,9 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
 
 void TemplateDialog::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    paint_through_procedure(handle_, this);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TemplateDialog::command(int id, std::uint16_t notification) {
@@ -122,17 +145,17 @@ void TemplateDialog::add_control(const ControlTemplate& control, QButtonGroup*& 
     switch (control.kind) {
         case ControlKind::push_button:
         case ControlKind::default_push_button: {
-            auto* button = new QPushButton(text, this);
+            auto* button = new QPushButton(text, client_);
             button->setDefault(control.kind == ControlKind::default_push_button);
             connect(button, &QPushButton::clicked, this, [this, id] { command(id); });
             widget = button;
             break;
         }
         case ControlKind::group_box:
-            widget = new QGroupBox(text, this);
+            widget = new QGroupBox(text, client_);
             break;
         case ControlKind::auto_radio_button: {
-            auto* button = new QRadioButton(text, this);
+            auto* button = new QRadioButton(text, client_);
             if (radio_group == nullptr) {
                 radio_group = new QButtonGroup(this);
             }
@@ -142,30 +165,32 @@ void TemplateDialog::add_control(const ControlTemplate& control, QButtonGroup*& 
             break;
         }
         case ControlKind::auto_check_box: {
-            auto* box = new QCheckBox(text, this);
+            auto* box = new QCheckBox(text, client_);
             connect(box, &QCheckBox::clicked, this, [this, id] { command(id); });
             widget = box;
             break;
         }
         case ControlKind::left_text:
         case ControlKind::centred_text: {
-            auto* label = new QLabel(text, this);
+            auto* label = new QLabel(text, client_);
             label->setAlignment(
                 (control.kind == ControlKind::centred_text ? Qt::AlignHCenter : Qt::AlignLeft) |
                 Qt::AlignTop);
             label->setTextFormat(Qt::PlainText);
+            // A text taller than a line reads on over the next, as the dialog manager wraps it.
+            label->setWordWrap(true);
             last_label_ = label;
             widget = label;
             break;
         }
         case ControlKind::edit: {
-            auto* edit = new QLineEdit(this);
+            auto* edit = new QLineEdit(client_);
             connect(edit, &QLineEdit::textChanged, this, [this, id] { command(id, EN_CHANGE); });
             widget = edit;
             break;
         }
         case ControlKind::combo_box: {
-            auto* box = new QComboBox(this);
+            auto* box = new QComboBox(client_);
             box->setEditable(true);
             connect(box, &QComboBox::editTextChanged, this,
                     [this, id] { command(id, CBN_EDITCHANGE); });
@@ -173,7 +198,7 @@ void TemplateDialog::add_control(const ControlTemplate& control, QButtonGroup*& 
             break;
         }
         case ControlKind::icon: {
-            auto* label = new QLabel(this);
+            auto* label = new QLabel(client_);
             const QRect at = pixels(control.rect, base_);
             const int side = std::min(at.width(), at.height());
             label->setPixmap(program_icon().pixmap(side, side));

@@ -10,7 +10,8 @@
 class QButtonGroup;
 
 // A dialog built from its template: every control at its place in pixels of the dialog font,
-// clicks and edits handed to the dialog procedure as WM_COMMAND, and painting as WM_PAINT.
+// clicks and edits handed to the dialog procedure as WM_COMMAND, and painting as WM_PAINT; its
+// frame the one the template gives (dialog_frame.h).
 class TemplateDialog : public QDialog {
   public:
     TemplateDialog(const DialogTemplate& dialog, QWidget* owner, WindowProc procedure);
@@ -18,6 +19,8 @@ class TemplateDialog : public QDialog {
 
     Window handle() const { return handle_; }
     QWidget* control(int id) const;
+    // The client area, below the caption and inside the border: the controls and the painting.
+    QWidget* client() const { return client_; }
     DialogBaseUnits base_units() const { return base_; }
 
     // Escape and the close box: the procedure decides, as for the Cancel button.
@@ -35,7 +38,8 @@ class TemplateDialog : public QDialog {
     void add_control(const ControlTemplate& control, QButtonGroup*& radio_group);
     void command(int id, std::uint16_t notification = BN_CLICKED);
 
-    Window handle_;
+    Window handle_ = NO_WINDOW;
+    QWidget* client_ = nullptr;  // the client area: the controls, the procedure's painting
     DialogBaseUnits base_;
     std::map<int, QWidget*> controls_;
     QWidget* last_label_ = nullptr;

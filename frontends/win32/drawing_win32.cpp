@@ -52,6 +52,16 @@ TextMetrics get_text_metrics(Window window) {
             static_cast<int>(metrics.tmAveCharWidth)};
 }
 
+int text_width(Window window, std::string_view text) {
+    const WindowDc dc(hwnd_of(window));
+    SIZE size{};
+    if (dc.get() == nullptr ||
+        GetTextExtentPoint32A(dc.get(), text.data(), length_of(text), &size) == 0) {
+        return 0;
+    }
+    return static_cast<int>(size.cx);
+}
+
 void text_out(Window window, int x, int y, std::string_view text) {
     const WindowDc dc(hwnd_of(window));
     if (dc.get() != nullptr) {

@@ -98,6 +98,31 @@ TEST_F(ReceiveLoopTest, AStopEndsTheWaitWhileTheLineFloods) {
     EXPECT_TRUE(peer.line.empty());
 }
 
+// A receive that ran out of time while its last look found the port empty leaves nothing behind
+// for the next terminal: when that one's ENQ is already waiting, it is answered at once.
+TEST_F(ReceiveLoopTest, AnEnqWaitingAfterATimedOutReceiveIsAnsweredAtOnce) {
+    peer.deliver({ENQ});
+    peer.on_write = [](MemoryPort& line, const Bytes& written) {
+        if (written == Bytes{ACK} && line.writes.size() == 1) {
+            line.deliver({0x01, 'S', 'T', 'O', 'C', 'K'});  // a heading that breaks off
+        } else if (written == Bytes{EOT}) {
+            line.deliver({ENQ});  // the next terminal, calling before the loop looks again
+        }
+    };
+    front.on_pump = [this](RecordingFrontend& f) {
+        if (peer.writes.size() >= 3) {
+            f.send_stop_signal();
+        }
+    };
+
+    EXPECT_EQ(loop(), Er_NOERROR);
+
+    ASSERT_GE(peer.writes.size(), 3u);
+    EXPECT_EQ(peer.writes[1], Bytes{EOT}) << "the heading's time-out";
+    EXPECT_EQ(peer.writes[2], Bytes{ACK});
+    EXPECT_LE(peer.write_times[2] - peer.write_times[1], TICK_MS);
+}
+
 TEST_F(ReceiveLoopTest, APortThatGoesAwayWhileWaitingEndsTheLoopWithItsCause) {
     front.on_pump = [this](RecordingFrontend&) { peer.went_away = clock.now() >= HOUR; };
 

@@ -1,10 +1,14 @@
 // Renders the desktop program's main window after a transfer and each of its dialogs into PNG
 // files: ostrel-gui-screenshots FOLDER. It drives the program as the GUI tests do, against the
-// simulated terminal, in the offscreen platform.
+// simulated terminal, on the display that DISPLAY names: each picture is the screen's own where the
+// window stands, its window manager's frame included, so that what the frame carries (a caption
+// whole, the buttons that the template gives) shows as a user sees it. scripts/screenshots.sh runs
+// it on a virtual display with a window manager.
 
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <iostream>
@@ -23,9 +27,23 @@ namespace {
 QString folder;
 int failures = 0;
 
+// Time for the window manager to frame a window that has just shown, and to draw the frame.
+constexpr int FRAMING_MS = 400;
+// Around the frame, so that its edge shows against the desktop.
+constexpr int MARGIN = 4;
+
 void save(QWidget& widget, const char* name) {
     const QString path = folder + "/" + name + ".png";
-    if (!widget.grab().save(path)) {
+    if (!QTest::qWaitForWindowExposed(&widget)) {
+        std::cerr << "the window of " << path.toStdString() << " never showed\n";
+        ++failures;
+        return;
+    }
+    QTest::qWait(FRAMING_MS);
+    const QRect frame = widget.frameGeometry().adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+    const QPixmap picture =
+        widget.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (!picture.save(path)) {
         std::cerr << "cannot write " << path.toStdString() << '\n';
         ++failures;
     }
@@ -46,7 +64,11 @@ int main(int argc, char** argv) {
         std::cerr << "usage: ostrel-gui-screenshots FOLDER\n";
         return 2;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::cerr << "ostrel-gui-screenshots: no DISPLAY; scripts/screenshots.sh gives it one\n";
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     folder = argv[1];
@@ -59,7 +81,8 @@ int main(int argc, char** argv) {
     setenv("OSTREL_SETTINGS", (work / "ostrel.ini").c_str(), 1);
 
     TerminalProcess terminal;
-    if (!terminal.start({"--delay", "120", "--count", "0", "receive", "--dir", work / ""})) {
+    if (!terminal.start({"--delay", "120", "--count", "0", "receive", "--dir", work / ""},
+                        TerminalLine::pseudo_terminal)) {
         std::cerr << "cannot start ostrel-terminal\n";
         return 1;
     }

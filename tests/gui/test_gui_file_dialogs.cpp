@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "frontends/qt/qt_command_line.h"
+#include "frontends/procedures/desktop_command_line.h"
 #include "frontends/qt/file_dialogs.h"
 #include "gui_fixture.h"
 
@@ -91,20 +91,22 @@ TEST_F(GuiFileDialogTest, SaveDialogTakesAnExistingNameWithoutAsking) {
 // name with an unquoted blank is dropped by the name check, not cut to its first word.
 TEST_F(GuiTest, TheWholeCommandLineNamesTheSendDialogsFile) {
     struct Case {
-        QStringList arguments;
+        std::vector<std::string> arguments;
         const char* offered;
     };
     const Case cases[] = {
         {{"STOCK.DAT"}, "STOCK.DAT"},
+        {{"--demo", "--", "STOCK.DAT"}, "STOCK.DAT"},
         {{"MY", "FILE.DAT"}, ""},
         {{"MY FILE.DAT"}, ""},
         {{}, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join('|').toStdString());
+        SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.back());
         gui.reset();
         desktop = Desktop{};
-        desktop.command_line = command_line_file(c.arguments);
+        Cause refused;
+        desktop.command_line = read_desktop_command_line(c.arguments, refused).value().file;
         gui = std::make_unique<GuiDriver>();
         EXPECT_EQ(desktop.send_file_name, c.offered);
     }

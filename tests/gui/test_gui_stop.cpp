@@ -30,7 +30,8 @@ class GuiStopTest : public GuiTest {
 TEST_F(GuiStopTest, TerminationAbortsTheTransferThenClosesTheWindow) {
     const TempDir terminal_dir;
     TerminalProcess terminal;
-    ASSERT_TRUE(terminal.start({"--delay", "60", "receive", "--dir", terminal_dir / ""}));
+    ASSERT_TRUE(terminal.start({"--delay", "60", "receive", "--dir", terminal_dir / ""},
+                               TerminalLine::pseudo_terminal));
     settings.port_devices[0] = terminal.device();
     std::string program;
     for (int line = 10; line < 400; line += 10) {

@@ -28,7 +28,7 @@ constexpr const char* STOCK =
 class GuiTransferTest : public GuiTest {
   protected:
     void start_terminal(const std::vector<std::string>& arguments) {
-        ASSERT_TRUE(terminal.start(arguments));
+        ASSERT_TRUE(terminal.start(arguments, TerminalLine::pseudo_terminal));
         settings.port_devices[0] = terminal.device();
     }
 
@@ -86,7 +86,8 @@ TEST_F(GuiTransferTest, ReceiveUnderTheNameTheHeadingCarries) {
 // A terminal server's URL typed into Options > Ports takes the next transfer there.
 TEST_F(GuiTransferTest, SendThroughATerminalServerNamedInThePortsDialog) {
     const TempDir terminal_dir;
-    ASSERT_TRUE(terminal.start({"receive", "--dir", terminal_dir.path().string()}));
+    ASSERT_TRUE(terminal.start({"receive", "--dir", terminal_dir.path().string()},
+                               TerminalLine::pseudo_terminal));
     const TerminalServer server(dir, Accepter::rfc2217, terminal.device());
     when_shown(PORTS_TEMPLATE, [&server](TemplateDialog& ports) {
         auto* com1 = qobject_cast<QComboBox*>(control(ports, ID_PORT_DEVICE_COM1));
@@ -108,7 +109,7 @@ TEST_F(GuiTransferTest, SendThroughATerminalServerNamedInThePortsDialog) {
 
 // Whether the dialog, painted afresh as after being covered, shows text below its top strip.
 bool counter_painted(TemplateDialog& dialog) {
-    const QImage image = dialog.grab().toImage();
+    const QImage image = dialog.client()->grab().toImage();
     const QColor face = dialog.palette().color(QPalette::Window);
     for (int y = PROGRESS_TOP; y < control(dialog, IDCANCEL)->y(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -170,7 +171,8 @@ TEST_F(GuiTransferTest, CounterSurvivesARepaintAndAbortEndsTheSend) {
 class GuiWaitingReceiveTest : public GuiTransferTest {
   protected:
     void receive_from_a_silent_terminal(std::function<void(TemplateDialog&)> look) {
-        silent.start({"receive", "--silent", "--dir", dir.path().string()});
+        silent.start({"receive", "--silent", "--dir", dir.path().string()},
+                     TerminalLine::pseudo_terminal);
         settings.port_devices[0] = silent.device();
         gui->save_answers = {dir / "(file)"};
         when_shown(ABORT_TEMPLATE, [look](TemplateDialog& transmitting) {

@@ -17,6 +17,9 @@ struct Finished {
 
 std::string program_path(const std::string& name);  // in the build's bin folder
 
+// The lines of a program's output, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
 // Runs to the end with no standard input.
 Finished run_program(const std::vector<std::string>& argv);
 

@@ -96,6 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         Completion{{"ostrel", "receive", "--backup", "="},
                    {"existing", "never", "nil", "none", "numbered", "off", "simple", "t"},
                    false},
-        Completion{{"ostrel", "receive", "--run", "S"}, {"STOCK.DAT"}, true}));
+        Completion{{"ostrel", "receive", "--run", "S"}, {"STOCK.DAT"}, true},
+        // Options before the command word, the command found after them.
+        Completion{{"ostrel", "--port", "COM1", "se"}, {"send", "settings"}, false},
+        Completion{{"ostrel", "--lo"}, {"--log", "--loop"}, false},
+        // "send" is the value of --port here, not the command.
+        Completion{{"ostrel", "--port", "send", "--ba"}, {"--backup", "--baud"}, false},
+        Completion{{"ostrel", "--trace", "send", "--fi"}, {"--fields"}, false},
+        Completion{{"ostrel", "--trace", "receive", "i"}, {"in box"}, true},
+        Completion{{"ostrel-terminal", "--li"}, {"--listen"}, false}));
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(DataCommandLine, ImportWithoutFieldLengthsIsAUsageError) {
     dir.write("ITEMS.CSV", "ITEM\r\n1\r\n");
     const Finished imported = run_ostrel({"import", dir / "ITEMS.CSV", "-o", dir / "ITEMS.DAT"});
     EXPECT_EQ(imported.status, 64);
-    EXPECT_NE(imported.err.find("--fields is required"), std::string::npos) << imported.err;
+    EXPECT_EQ(imported.err, "ostrel: import: give --fields LIST; see ostrel help import\n");
 }
 
 }  // namespace

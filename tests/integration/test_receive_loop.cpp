@@ -33,15 +33,6 @@ std::string records(char letter, int count) {
     return text;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // ostrel receive --loop against terminals that send file after file and then go, so that each
 // loop ends by itself once its port is gone (75), or against a port where nothing answers.
 class ReceiveLoop : public Session {

@@ -188,19 +188,72 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"STOCK.DAT", "PROG.PD3"}}),
     [](const auto& info) { return info.param.keep_going ? "KeepGoing" : "StopAtTheFirst"; });
 
-TEST(CommandLine, UsageErrorsExitWith64) {
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"send"},
-                                                      {"send", "X.DAT", "--baud", "1234"},
-                                                      {"send", "X.DAT", "--parity", "x"},
-                                                      {"receive", "--bogus"},
-                                                      {"nothing"}}) {
+struct UsageCase {
+    std::vector<std::string> arguments;
+    const char* line;  // on standard error
+};
+
+// Every usage error is one line of the program's own form, what is wrong and what to do, and 64.
+TEST(CommandLine, UsageErrorsAreOneLineAndExitWith64) {
+    const UsageCase cases[] = {
+        {{"send"}, "ostrel: send: name the FILE to send; see ostrel help send"},
+        {{"send", "X.DAT", "--baud", "9601"},
+         "ostrel: --baud 9601: not a rate of the line; one of 300 600 1200 2400 4800 7200 9600 "
+         "14400 19200 38400 57600 115200"},
+        {{"--baud", "abc", "send", "X.DAT"},
+         "ostrel: --baud abc: not a rate of the line; one of 300 600 1200 2400 4800 7200 9600 "
+         "14400 19200 38400 57600 115200"},
+        {{"send", "X.DAT", "--parity", "x"}, "ostrel: --parity x: no such parity; one of n o e"},
+        {{"receive", "--lop"},
+         "ostrel: --lop: no such option of receive; did you mean --loop? see ostrel help receive"},
+        {{"send", "X.DAT", "--port"}, "ostrel: --port: wants a value; give --port DEVICE|COMn|URL"},
+        {{"send", "X.DAT", "--max-time", "0"},
+         "ostrel: --max-time 0: not a number of seconds above 0; such as 30 or 2.5"},
+        {{"sned"},
+         "ostrel: sned: no such command; did you mean send? ostrel help lists the commands"},
+        {{"--port", "/dev/null"},
+         "ostrel: name a command for --port; ostrel help lists the commands"},
+        {{}, "ostrel: name a command; ostrel help lists the commands"},
+        {{"help", "nothing"}, "ostrel: nothing: no such command; ostrel help lists the commands"},
+    };
+    for (const UsageCase& usage : cases) {
         std::vector<std::string> argv = {program_path("ostrel")};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        argv.insert(argv.end(), usage.arguments.begin(), usage.arguments.end());
         const Finished run = run_program(argv);
-        EXPECT_EQ(run.status, 64) << arguments.back();
-        EXPECT_FALSE(run.err.empty());
+        EXPECT_EQ(run.status, 64) << usage.line;
+        EXPECT_EQ(run.err, std::string(usage.line) + "\n");
         EXPECT_EQ(run.out, "");
     }
+}
+
+// A command's options may stand before its word as well as after it.
+TEST_F(SendSession, OptionsMayComeBeforeTheCommandWord) {
+    dir.write("STOCK.DAT", STOCK);
+    start_terminal({"receive", "--dir", dir / "terminal"});
+
+    const Finished sent =
+        run_program({program_path("ostrel"), "--port", device, "--fields", "6,20,5", "--settings",
+                     dir / "ostrel.ini", "send", dir / "STOCK.DAT"});
+
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(sent.out, "Communication Normal End.\n");
+    EXPECT_EQ(dir.read("terminal/STOCK.DAT"), STOCK);
+}
+
+// Given on both sides of the command word, an option counts with its later value: here the wrong
+// port before the word and the right one after it, and the other way round.
+TEST_F(SendSession, TheLaterOfAnOptionGivenTwiceCounts) {
+    dir.write("STOCK.DAT", STOCK);
+    start_terminal({"receive", "--dir", dir / "terminal"});
+
+    const Finished right =
+        run_ostrel({"--port", dir / "nosuch", "send", dir / "STOCK.DAT", "--fields", "6,20,5"});
+    const Finished wrong = run_program({program_path("ostrel"), "--port", device, "send",
+                                        dir / "STOCK.DAT", "--fields", "6,20,5", "--port",
+                                        dir / "nosuch", "--settings", dir / "ostrel.ini"});
+
+    EXPECT_EQ(right.status, 0) << right.err;
+    EXPECT_EQ(wrong.status, 75) << wrong.err;
 }
 
 }  // namespace

@@ -258,6 +258,10 @@ void text_out(Window window, int x, int y, std::string_view text) {
     record("text_out", window, x, y, text);
 }
 
+int text_width(Window, std::string_view text) {
+    return static_cast<int>(text.size()) * fake.metrics.average_char_width;
+}
+
 void draw_text(Window window, const Rect& rect, std::string_view text, std::uint32_t format) {
     record("draw_text", window, rect.left, rect.top, rect.right, rect.bottom, text, format);
 }

@@ -44,8 +44,9 @@ class ProcedureTest : public ::testing::Test {
         log_free();
     }
 
-    // The main window as the entry point makes it: 10 lines of 18 pixels fit its client area.
-    Window create_main_window(const Rect& client = {0, 0, 300, 180}) {
+    // The main window as the entry point makes it: 10 lines of 18 pixels fit its client area, and
+    // a whole line of the log, 48 characters of 7 pixels.
+    Window create_main_window(const Rect& client = {0, 0, 340, 180}) {
         main = fake.add_window(WNDPROC, client);
         EXPECT_EQ(WNDPROC(main, WM_CREATE, 0, 0), 0);
         fake.calls.clear();

@@ -241,4 +241,42 @@ TEST(LogWrappedLines, BreakAtBlanksIndentTheRestAndCutOnlyAWordTooLongForALine) 
     }
 }
 
+// A width that takes this many characters of the test's fixed-width font.
+LineFits characters(std::size_t count) {
+    return [count](std::string_view line) { return line.size() <= count; };
+}
+
+// Causes and notices wrap to what the log's width shows, and again when it changes; a result line
+// stays as it came, and the newest lines are the ones kept.
+TEST_F(MessageLogTest, EntriesWrapToTheWidthAndAgainWhenItChanges) {
+    create(6);
+    log_add_line(canvas, "Communication Normal End.");
+    log_add_entry(canvas, "COM9: no such port; choose another port", characters(20));
+    EXPECT_THAT(slot_texts(), ElementsAre("Communication Normal End.", "COM9: no such port;",
+                                          "  choose another", "  port", "", ""));
+
+    canvas.calls.clear();
+    log_rewrap(canvas, characters(48));
+    EXPECT_THAT(slot_texts(),
+                ElementsAre("Communication Normal End.", "COM9: no such port; choose another port",
+                            "", "", "", ""));
+    EXPECT_THAT(canvas.calls, ElementsAre("invalidate"));
+
+    log_rewrap(canvas, characters(10));
+    EXPECT_EQ(message_log.used_lines, 6);
+    EXPECT_EQ(slot_texts().back(), "  port");
+    EXPECT_EQ(slot_texts().front(), "COM9: no") << "the oldest line is the one dropped";
+}
+
+// An entry whose lines have all scrolled away is forgotten, and a rewrap brings none back.
+TEST_F(MessageLogTest, AnEntryScrolledAwayIsNotWrappedAgain) {
+    create(2);
+    log_add_entry(canvas, "first notice", characters(48));
+    log_add_line(canvas, "line 1");
+    log_add_line(canvas, "line 2");
+
+    log_rewrap(canvas, characters(5));
+    EXPECT_THAT(slot_texts(), ElementsAre("line 1", "line 2"));
+}
+
 }  // namespace

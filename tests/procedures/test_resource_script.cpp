@@ -79,7 +79,7 @@ TEST_F(ProgramScript, DialogsHaveTheirCaptionsFramesAndFont) {
         // No system menu: the Abort button is the only way out of a transfer.
         {ABORT_TEMPLATE, "Transmitting", {24, 24, 75, 35}, framed | WS_VISIBLE},
         {FIELD_TEMPLATE, "Field Length", {0, 0, 190, 50}, framed | WS_VISIBLE | WS_SYSMENU},
-        {PORTS_TEMPLATE, "Serial Ports", {24, 24, 250, 95}, framed | WS_VISIBLE | WS_SYSMENU},
+        {PORTS_TEMPLATE, "Serial Ports", {24, 24, 250, 102}, framed | WS_VISIBLE | WS_SYSMENU},
     };
     for (const ExpectedDialog& c : cases) {
         SCOPED_TRACE(c.name);

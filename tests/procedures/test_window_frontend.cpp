@@ -34,6 +34,21 @@ TEST_F(WindowFrontendTest, ShrinkingBelowTheUsedLinesRepaintsTheNewestAtTheTop) 
     EXPECT_THAT(log_lines(), ElementsAre("4", "5", "6", "7", "8", "9"));
 }
 
+// A cause wraps to what the window's width shows in its font (7 pixels a character here), not to
+// a fixed count, and again when the window is made wider; the result line stays as it came.
+TEST_F(WindowFrontendTest, ACauseWrapsToTheMeasuredWidthAndAgainOnResize) {
+    create_main_window({0, 0, 140, 180});
+    window_frontend.log_line("52 : Communication error.");
+    window_frontend.note_line("/dev/ttyS0: no answer to ENQ; check the cable");
+    EXPECT_THAT(log_lines(), ElementsAre("52 : Communication error.", "/dev/ttyS0: no",
+                                         "  answer to ENQ;", "  check the cable"));
+
+    fake.client_rects[main] = {0, 0, 400, 180};
+    WNDPROC(main, WM_SIZE, SIZE_RESTORED, static_cast<LParam>(make_long(400, 180)));
+    EXPECT_THAT(log_lines(), ElementsAre("52 : Communication error.",
+                                         "/dev/ttyS0: no answer to ENQ; check the cable"));
+}
+
 // Only the counter's line is repainted: the rest of the dialog, its button among it, stays.
 TEST_F(WindowFrontendTest, CounterIsRepaintedOnlyWhileTheTransmittingDialogIsUp) {
     create_main_window();

@@ -63,7 +63,7 @@ TEST_F(CommandLineTest, usageErrorsAreRefused) {
         {"--pty", "--flip-rate", "1.5", "receive", "--dir", "DIR"},
     };
     for (const auto& words : refused) {
-        EXPECT_EQ(parse(words), USAGE_ERROR) << words.back();
+        EXPECT_EQ(parse(words), EXIT_USAGE) << words.back();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,17 @@ class WineSession : public ::testing::Test {
         return run_program(argv);
     }
 
+    // `wine <program> <arguments>` and nothing more, the output with LF for CR LF.
+    Finished run_wine(const char* program, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"/usr/bin/env", "wine",
+                                         (fs::path(windows_bin) / program).string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        Finished finished = run_program(argv);
+        finished.out = without_carriage_returns(finished.out);
+        finished.err = without_carriage_returns(finished.err);
+        return finished;
+    }
+
     std::string windows_bin;
     std::string prefix;
     TempDir dir;
@@ -109,6 +121,39 @@ class WineSession : public ::testing::Test {
     std::string terminal_device;
     std::string port = COM_PORT;
 };
+
+// The lines of a demo's output but those that name its port or tell a date.
+std::vector<std::string> demo_lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("socket://") == std::string::npos && !line.starts_with("  date")) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The demo needs no pseudo-terminal: its terminal serves a network port here as on Linux.
+TEST_F(WineSession, DemoPrintsWhatTheLinuxDemoPrints) {
+    const Finished windows = run_wine("ostrel.exe", {"demo"});
+    const Finished linux = run_program({program_path("ostrel"), "demo"});
+
+    EXPECT_EQ(windows.status, 0) << windows.err;
+    EXPECT_EQ(windows.err, "");
+    EXPECT_EQ(demo_lines(windows.out), demo_lines(linux.out));
+}
+
+// Read before any window: the help on the console that started it, a usage error in one line.
+TEST_F(WineSession, DesktopProgramTellsItsHelpAndUsageErrorsOnTheConsole) {
+    const Finished help = run_wine("ostrel-gui.exe", {"--help"});
+    const Finished refused = run_wine("ostrel-gui.exe", {"--bogus"});
+
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: ostrel-gui [--demo] [FILE]\n")) << help.out;
+    EXPECT_EQ(refused.status, 64);
+    EXPECT_EQ(refused.err, "ostrel-gui: --bogus: no such option; see ostrel-gui --help\n");
+}
 
 TEST_F(WineSession, SendsADataFileWithItsFieldFile) {
     dir.write("STOCK.DAT", STOCK);
