@@ -84,8 +84,20 @@ std::uint16_t port_look(LineContext& ctx) {
         dispatch.burst = pending;
     }
     dispatch.woken_by_port = false;
+    if (pending == 0) {
+        dispatch.unclocked_looks = 0;
+        return 0;
+    }
+    // A burst is looked at once: what waited then comes before any deadline that passes while
+    // it is read.
+    if (dispatch.unclocked_looks > 0) {
+        --dispatch.unclocked_looks;
+        return pending;
+    }
+    dispatch.unclocked_looks = static_cast<std::uint16_t>(pending - 1);
     // Not found empty: the dispatch that follows only serves, without sleeping.
-    if (pending > 0 && stream_gives_way(ctx)) {
+    if (stream_gives_way(ctx)) {
+        dispatch.unclocked_looks = 0;
         return 0;
     }
     return pending;

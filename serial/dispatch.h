@@ -21,6 +21,9 @@ struct DispatchState {
     std::uint16_t burst = 1;
     bool woken_by_port = false;  // the last wait watched the port; the next look measures burst
     Millis last_turn = -1;       // when the front end was last served; -1 before the first look
+    // Of the bytes that the last look to read the clock found waiting, those still to be read:
+    // their looks leave the clock alone.
+    std::uint16_t unclocked_looks = 0;
 };
 
 enum class WaitFor : std::uint8_t {
@@ -56,7 +59,8 @@ inline constexpr Millis STREAM_TURN_MS = 10;
 // A loop serves the outside world only when it finds no byte, so a peer that never pauses would
 // keep it from its time-out, its time limit and Ctrl-C for as long as it sends. The look is where
 // every loop passes, byte by byte: finding bytes, it fires what is due by the transfer's clock
-// (the timer's tick, the time limit), as the next dispatch would, and tells the loop of none when
+// (the timer's tick, the time limit; once for the bytes that waited when it last read the clock,
+// not for each of them), as the next dispatch would, and tells the loop of none when
 // the timer's wait has run out, the stop is asked for, or the front end has gone STREAM_TURN_MS
 // without a turn; the loop then does what it does in a gap: dispatch, then look at the stop
 // request and the time-out. Where the peer leaves gaps nothing changes, as every deadline passes
