@@ -25,12 +25,14 @@ std::string how_it_ended(const ProgramExit& exit) {
 void run_after_receive(const std::string& program, TransferRecord& record, Frontend& frontend,
                        StopRequest& stop) {
     const std::string& file = *record.file;
-    const ProgramExit exit = run_program(program, file,
-                                         {{"OSTREL_FILE", file},
-                                          {"OSTREL_FLD", record.description},
-                                          {"OSTREL_PORT", record.port},
-                                          {"OSTREL_RECORDS", std::to_string(record.records)}},
-                                         frontend, stop);
+    EnvironmentVariables variables = {{"OSTREL_FILE", file},
+                                      {"OSTREL_FLD", record.description},
+                                      {"OSTREL_PORT", record.port},
+                                      {"OSTREL_RECORDS", std::to_string(record.records)}};
+    if (record.stored) {
+        variables.emplace_back("OSTREL_STORED", *record.stored);
+    }
+    const ProgramExit exit = run_program(program, file, variables, frontend, stop);
     std::string told;
     if (!exit.started) {
         record.program_status = PROGRAM_NOT_STARTED;

@@ -1,5 +1,7 @@
 #include "data_checks.h"
 
+#include <filesystem>
+
 #include "files/names.h"
 
 Outcome data_failure(Causes& causes, ResultCode code, const std::string& cause) {
@@ -23,6 +25,12 @@ ResultCode name_data_file(FilesContext& ctx, const std::string& path, std::strin
 }
 
 ResultCode open_to_read(const std::string& path, bool binary, DosFile& file, std::string& cause) {
+    // A folder opens on some systems, and then reads as an error.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        cause = path + ": a folder, not a file";
+        return Er_FILENOTFOUND;
+    }
     if (file.open(path, DosFile::Mode::read, binary)) {
         return Er_NOERROR;
     }

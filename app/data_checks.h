@@ -21,7 +21,8 @@ Outcome data_failure(Causes& causes, ResultCode code, const std::string& cause);
 // file: 0, or Er_FILENAME with its cause.
 ResultCode name_data_file(FilesContext& ctx, const std::string& path, std::string& cause);
 
-// Opens a file to read: 0, or Er_FILENOTFOUND (Er_PATH when access is denied) with its cause.
+// Opens a file to read: 0, or Er_FILENOTFOUND (also for a folder; Er_PATH when access is denied)
+// with its cause.
 ResultCode open_to_read(const std::string& path, bool binary, DosFile& file, std::string& cause);
 
 // The code page of that name, or none for an empty name: 0, or Er_OPTION when the system knows no

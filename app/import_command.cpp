@@ -4,23 +4,6 @@
 
 namespace {
 
-// The whole file as its bytes.
-ResultCode read_csv(const std::string& path, std::string& text, std::string& cause) {
-    DosFile file;
-    if (const ResultCode result = open_to_read(path, true, file, cause)) {
-        return result;
-    }
-    text.clear();
-    for (int c; (c = file.getc()) != EOF;) {
-        text += static_cast<char>(c);
-    }
-    if (file.error()) {
-        cause = "cannot read " + path;
-        return Er_PATH;
-    }
-    return Er_NOERROR;
-}
-
 // The name and the field lengths of the file to make: a data file that a send takes as it is.
 ResultCode prepare_output(FilesContext& ctx, const std::string& output,
                           const std::string& field_text, std::string& cause) {
@@ -41,6 +24,7 @@ Outcome import_command(const TransferOptions& options, const std::string& csv_pa
     std::string cause;
     std::unique_ptr<CodePage> code_page;
     std::vector<std::string> names;
+    DosFile csv_file;
     ResultCode result = prepare_output(ctx, output, field_text, cause);
     if (result == Er_NOERROR) {
         result = field_names(how.names, ctx.transfer.layout.field_count, names, cause);
@@ -48,21 +32,44 @@ Outcome import_command(const TransferOptions& options, const std::string& csv_pa
     if (result == Er_NOERROR) {
         result = open_code_page(encoding, code_page, cause);
     }
-    std::string csv;
     if (result == Er_NOERROR) {
-        result = read_csv(csv_path, csv, cause);
+        result = open_to_read(csv_path, true, csv_file, cause);
     }
     if (result != Er_NOERROR) {
         return data_failure(ctx.causes, result, cause);
     }
-    std::vector<std::string> records;
-    result = records_of_csv(csv, ctx.transfer.layout, ctx.files.binary, how, code_page.get(),
-                            records, cause);
-    if (result != Er_NOERROR) {
-        return data_failure(ctx.causes, result, csv_path + " " + cause);
-    }
-    if ((result = store_records(ctx, records)) != Er_NOERROR) {
+    RecordFile records(ctx);
+    if ((result = records.open()) != Er_NOERROR) {
         return data_failure(ctx.causes, result, cannot_write(output));
+    }
+    const auto read = [&](const RecordSink& take) {
+        CsvFile csv(csv_file);
+        return read_csv_records(csv, ctx.transfer.layout, ctx.files.binary, how, code_page.get(),
+                                take, cause);
+    };
+    // Written over its older file, the file must not take a record before every row is known
+    // to be good: the rows are read twice.
+    if (records.over_older()) {
+        result = read([](std::string_view) { return Er_NOERROR; });
+        if (result == Er_NOERROR && !csv_file.rewind()) {
+            cause = "cannot be read again";
+            result = Er_PATH;
+        }
+    }
+    bool stored = true;
+    if (result == Er_NOERROR) {
+        result = read([&](std::string_view record) {
+            const ResultCode added = records.add(record);
+            stored = added == Er_NOERROR;
+            return added;
+        });
+    }
+    if (result == Er_NOERROR) {
+        stored = (result = records.finish()) == Er_NOERROR;
+    }
+    if (result != Er_NOERROR) {
+        return data_failure(ctx.causes, result,
+                            stored ? csv_path + " " + cause : cannot_write(output));
     }
     return {};
 }

@@ -1,22 +1,30 @@
 #include "receive_loop.h"
 
+#include <optional>
 #include <utility>
 
+#include "files/temporary_names.h"
+#include "loop_store.h"
 #include "protocol/frames.h"
 #include "protocol/receive_driver.h"
 #include "results.h"
 #include "serial/dispatch.h"
 #include "serial/port.h"
 #include "transfer_command.h"
+#include "transfer_log.h"
 
 namespace {
 
 enum class Awaited { enq, stop, gone };
 
-// Until a terminal's ENQ, asleep. The bytes before it are those that the receive's first state
-// would pass over; the ENQ is left for that state.
-Awaited await_terminal(TransferContext& turn) {
+// Until a terminal's ENQ, asleep; meanwhile what a store in another process told is followed.
+// The bytes before the ENQ are those that the receive's first state would pass over; the ENQ is
+// left for that state.
+Awaited await_terminal(TransferContext& turn, const TransferOptions& options, LoopStore* store) {
     for (;;) {
+        if (store != nullptr) {
+            follow_stored(options, *store, turn.abort_request);
+        }
         if (turn.abort_request.ends_command()) {
             return Awaited::stop;
         }
@@ -24,7 +32,7 @@ Awaited await_terminal(TransferContext& turn) {
             return Awaited::gone;
         }
         if (port_look(turn) == 0) {
-            dispatch_pending(turn);
+            dispatch_pending(turn, {.most_ms = store != nullptr ? store->look_again_in() : -1});
             continue;
         }
         if (const std::int16_t byte = com_getc(turn); byte == ENQ) {
@@ -34,12 +42,17 @@ Awaited await_terminal(TransferContext& turn) {
     }
 }
 
-// The outcome of a turn, reported and followed as a receive's.
+// The outcome of a turn, reported and followed as a receive's; one whose pair went into the
+// spool is followed once its store was tried.
 ResultCode finish_turn(const TransferOptions& options, TransferRecord& record,
-                       TransferContext& turn, ResultCode result) {
+                       TransferContext& turn, ResultCode result, LoopStore* store = nullptr) {
     complete_record(record, turn, result);
     report_result(record, *options.frontend);
-    follow_transfer(options.after, record, *options.frontend, turn.abort_request);
+    if (store != nullptr && !record.transfer_id.empty()) {
+        store->add(record);
+    } else {
+        follow_transfer(options.after, record, *options.frontend, turn.abort_request);
+    }
     return result;
 }
 
@@ -56,8 +69,14 @@ void next_turn(TransferContext& turn, const TransferOptions& options) {
 
 }  // namespace
 
-ResultCode receive_loop(const TransferOptions& options, const std::string& path,
-                        TransferView& view) {
+ResultCode receive_loop(const TransferOptions& given, const std::string& path, TransferView& view) {
+    TransferOptions options = given;
+    std::optional<LoopStore> store;
+    if (options.after.store) {
+        options.files.spool.folder = spool_folder_of(directory_of(path));
+        store.emplace(*options.after.store, options.files.spool.folder, *options.line.clock);
+    }
+    LoopStore* const storing = store ? &*store : nullptr;
     TransferContext turn = make_context(options);
     TransferRecord record = begin_record("receive");
     if (const ResultCode result = prepare_receive(turn, path); result != Er_NOERROR) {
@@ -70,7 +89,7 @@ ResultCode receive_loop(const TransferOptions& options, const std::string& path,
     }
     while (ended == Er_NOERROR) {
         next_turn(turn, options);
-        const Awaited awaited = await_terminal(turn);
+        const Awaited awaited = await_terminal(turn, options, storing);
         if (awaited == Awaited::stop) {
             break;
         }
@@ -84,13 +103,18 @@ ResultCode receive_loop(const TransferOptions& options, const std::string& path,
             ended = finish_turn(options, record, turn, result);
             break;
         }
+        turn.files.spool.port = turn.line.chosen_device();
+        turn.files.spool.time = iso_local_time(record.began);
         run_on_open_port(turn, upload);
-        finish_turn(options, record, turn, turn.last_result);
+        finish_turn(options, record, turn, turn.last_result, storing);
         if (turn.abort_request.ends_command()) {
             break;
         }
     }
     com_close(turn);
+    if (store) {
+        follow_left(options, *store, turn.abort_request);
+    }
     view.end_transfer();
     return ended;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "database_store.h"
 #include "files/data_table.h"
 #include "files/table_export.h"
 #include "files/table_import.h"
@@ -34,3 +35,24 @@ Outcome export_file(const TransferOptions& options, const DataTable& table,
 Outcome import_command(const TransferOptions& options, const std::string& csv_path,
                        const std::string& output, const std::string& field_text,
                        const ImportOptions& how, const std::string& encoding);
+
+// The records of the data file at path (read into table) as rows of a table in a database, in one
+// transaction, with the transfer's row in the transfers' table (database/record_tables.h): a
+// table of another shape, a value that is no text, or a database that cannot be reached or refuses
+// this user leaves it as it was, and the outcome tells why.
+Outcome export_to_database(const std::string& path, const DataTable& table, const StorePlan& plan);
+
+// Where the rows of a transfer come from.
+struct DatabaseImport {
+    DatabaseUrl url;
+    std::string table;
+    std::optional<std::string> transfer;  // its id; else the latest
+    std::vector<std::string> names;       // when given, the field columns the table must have
+    std::string encoding;                 // the terminals' code page; empty: bytes as they are
+};
+
+// Makes the data file at output, with the field lengths of field_text, and its ".FLD" from the
+// rows of one transfer in the database, in the order of their records, with the refusals of a CSV
+// import; the table's field columns must be as many as the fields. On failure nothing is written.
+Outcome import_from_database(const TransferOptions& options, const DatabaseImport& from,
+                             const std::string& output, const std::string& field_text);

@@ -84,6 +84,12 @@ std::string transfer_log_line(const TransferRecord& record) {
         append_json_string(line, cause_text(record.causes[i]));
     }
     line += ']';
+    if (!record.transfer_id.empty()) {
+        append_text(line, "transfer_id", record.transfer_id);
+    }
+    if (record.stored) {
+        append_text(line, "stored", *record.stored);
+    }
     if (record.program_status) {
         append_number(line, "run_status", *record.program_status);
     }

@@ -40,6 +40,7 @@ void complete_record(TransferRecord& record, TransferContext& ctx, ResultCode re
         const std::string description = description_path(transfer);
         record.description = description.empty() ? "" : absolute_path(description);
     }
+    record.transfer_id = ctx.spooled;
     if (record.file && (sent || result == Er_NOERROR)) {
         record.bytes = file_length(*record.file).value_or(0);
     }

@@ -22,6 +22,11 @@ struct TransferRecord : Outcome {
     std::int64_t bytes = 0;           // the file's size on this computer; 0 when none was stored
     double seconds = 0;
     std::optional<int> program_status;  // of the program run after a receive
+    // A receive that stores its data file in a database (--store): the id its pair was spooled
+    // under, and what came of the store: "stored", "waiting" (the database could not be reached;
+    // it is tried again) or "refused" (the database refused it; it stays in the spool).
+    std::string transfer_id;
+    std::optional<std::string> stored;
 };
 
 // The path made absolute, with the system's own separators (left as it is when the system cannot

@@ -28,18 +28,19 @@ bool read_count(int fd, std::string_view prefix, std::uint64_t& count) {
     return true;
 }
 
-// "A answered 2003 times, after 163 us (median)"
+// "A answered 2003 times, after 163 us (median), 1840 us at most"
 bool read_answers(int fd, char side, Answers& answers) {
     const std::string line = read_output_line(fd);
     char named = 0;
     unsigned long long count = 0;
     unsigned long long median_us = 0;
-    if (std::sscanf(line.c_str(), "%c answered %llu times, after %llu us", &named, &count,
-                    &median_us) != 3 ||
+    unsigned long long longest_us = 0;
+    if (std::sscanf(line.c_str(), "%c answered %llu times, after %llu us (median), %llu us", &named,
+                    &count, &median_us, &longest_us) != 4 ||
         named != side) {
         return false;
     }
-    answers = {count, median_us};
+    answers = {count, median_us, longest_us};
     return true;
 }
 

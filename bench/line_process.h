@@ -14,10 +14,12 @@ struct SimulatedLine {
 };
 
 // How often one side answered the other, and how long after the other's last byte reached it
-// its own first byte entered the line (the median).
+// its own first byte entered the line (the median, and the longest but the first, which holds the
+// start of the side started second).
 struct Answers {
     std::uint64_t count = 0;
     std::uint64_t median_us = 0;
+    std::uint64_t longest_us = 0;
 };
 
 struct LineCounts {

@@ -77,13 +77,22 @@ Cells cells_of(const Row& row) {
     return cells;
 }
 
+// A column of a table whose runs have no such figure (the data commands have no line) is left
+// out: its width is 0.
 void print_line(const Cells& cells, const std::array<std::size_t, COLUMNS>& widths,
                 std::ostream& out) {
     out << '|';
     for (std::size_t i = 0; i < COLUMNS; ++i) {
-        out << ' ' << cells[i] << std::string(widths[i] - cells[i].size(), ' ') << " |";
+        if (widths[i] > 0) {
+            out << ' ' << cells[i] << std::string(widths[i] - cells[i].size(), ' ') << " |";
+        }
     }
     out << '\n';
+}
+
+bool figure_in_any(const std::vector<Cells>& lines, std::size_t column) {
+    return std::any_of(lines.begin() + 1, lines.end(),
+                       [column](const Cells& cells) { return cells[column] != NONE; });
 }
 
 void print_turnarounds(const std::vector<Row>& rows, std::ostream& out) {
@@ -94,13 +103,14 @@ void print_turnarounds(const std::vector<Row>& rows, std::ostream& out) {
         }
         if (first) {
             out << "\nTurnaround, from the other side's last byte reaching a program to its own "
-                   "first byte entering the line (median):\n";
+                   "first byte entering the line (median, and the longest after the first):\n";
             first = false;
         }
         out << "  " << row.what << ':';
         for (const Turnaround& side : row.turnarounds) {
             out << ' ' << side.name << ' ' << format("%.3f ms", side.median_ms) << " ("
-                << side.answers << " answers)";
+                << side.answers << " answers, at most " << format("%.3f ms", side.longest_ms)
+                << ")";
         }
         out << '\n';
     }
@@ -117,6 +127,11 @@ void print_table(const std::vector<Row>& rows, std::ostream& out) {
     for (const Cells& cells : lines) {
         for (std::size_t i = 0; i < COLUMNS; ++i) {
             widths[i] = std::max(widths[i], cells[i].size());
+        }
+    }
+    for (std::size_t i = 1; i < COLUMNS; ++i) {
+        if (!figure_in_any(lines, i)) {
+            widths[i] = 0;
         }
     }
     Cells rule;

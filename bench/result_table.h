@@ -14,12 +14,14 @@ struct ProgramCost {
     long peak_kb = 0;
 };
 
-// How long one program on the line took to answer the other (the median): from the other's last
-// byte reaching it to its own first byte entering the line.
+// How long one program on the line took to answer the other (the median, and the longest but the
+// first, which holds a program's start): from the other's last byte reaching it to its own first
+// byte entering the line.
 struct Turnaround {
     std::string name;
     std::uint64_t answers = 0;
     double median_ms = 0;
+    double longest_ms = 0;
 };
 
 // A figure of a row divided by the same figure of another row of the run, its floor or its peer:
@@ -42,5 +44,6 @@ struct Row {
     std::string failure;                  // empty when the run did what it should
 };
 
-// The table, then the turnarounds of the rows that have them.
+// The table, then the turnarounds of the rows that have them. A column that no row has a figure
+// for is left out.
 void print_table(const std::vector<Row>& rows, std::ostream& out);

@@ -221,13 +221,20 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
         std::vector<Nanos>& times = directions[i].answer_times;
         Nanos median = 0;
+        Nanos longest = 0;
         if (!times.empty()) {
+            // The first answer of the side started second holds its start: left out of the
+            // longest, which is to show what a program does between a text and its answer.
+            if (times.size() > 1) {
+                longest = *std::max_element(times.begin() + 1, times.end());
+            }
             const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
             std::nth_element(times.begin(), middle, times.end());
             median = *middle;
         }
         std::cout << sides[i] << " answered " << times.size() << " times, after "
-                  << median / NANOS_PER_MICRO << " us (median)\n";
+                  << median / NANOS_PER_MICRO << " us (median), " << longest / NANOS_PER_MICRO
+                  << " us at most\n";
     }
     std::cout << std::flush;
     close_line(a);

@@ -4,6 +4,7 @@
 // answer or does not call (the receive loop), and the raw speed over a pseudo-terminal pair with
 // no line between.
 //   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [abort] [flood] [raw]
+//                  [folder]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -48,7 +49,13 @@ constexpr auto ABORT_PRESS_AFTER = std::chrono::seconds(6);
 // A far end that floods the line: Ctrl-C once the PC has read it for a while.
 constexpr auto FLOOD_PRESS_AFTER = std::chrono::seconds(1);
 
-const std::vector<std::string> GROUPS = {"rates", "latency", "idle", "abort", "flood", "raw"};
+// A receive into a folder that a site has filled over the years, against one into an empty one:
+// the heading's answer, the longest of the turnarounds, must not grow with it.
+constexpr int FULL_FOLDER_FILES = 50000;
+constexpr int FOLDER_BAUD = 19200;
+
+const std::vector<std::string> GROUPS = {"rates", "latency", "idle",  "abort",
+                                         "flood", "raw",     "folder"};
 
 struct Files {
     RecordFile data;
@@ -314,9 +321,25 @@ void run_raw(Bench& bench) {
     bench.rows.push_back(zmodem_direct(bench.work, files.data, zmodem));
 }
 
+void run_folder(Bench& bench) {
+    const Files files = files_of(bench, 1);
+    const LineRate line{FOLDER_BAUD, 0};
+    const std::string at = std::to_string(FOLDER_BAUD) + ": data file received, " +
+                           records_text(1, DATA_RECORD_LEN) + ", into ";
+    for (const int files_in_folder : {0, FULL_FOLDER_FILES}) {
+        const std::string what =
+            at + (files_in_folder == 0
+                      ? std::string("an empty folder")
+                      : "a folder of " + std::to_string(files_in_folder) + " files");
+        announce(what);
+        bench.rows.push_back(ostrel_on_line(bench.programs, bench.work, Way::receive, files.data,
+                                            line, what, files_in_folder));
+    }
+}
+
 const std::map<std::string, void (*)(Bench&)> RUNS = {
-    {"rates", run_rates}, {"latency", run_latency}, {"idle", run_idle},
-    {"abort", run_abort}, {"flood", run_flood},     {"raw", run_raw}};
+    {"rates", run_rates}, {"latency", run_latency}, {"idle", run_idle},    {"abort", run_abort},
+    {"flood", run_flood}, {"raw", run_raw},         {"folder", run_folder}};
 
 std::string own_folder() {
     return fs::read_symlink("/proc/self/exe").parent_path().string();

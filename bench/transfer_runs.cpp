@@ -149,7 +149,8 @@ std::string exit_failure(const std::string& program, const ChildEnd& end, int ex
 constexpr double MICROS_PER_MILLI = 1000.0;
 
 Turnaround turnaround_of(const std::string& name, const Answers& answers) {
-    return {name, answers.count, static_cast<double>(answers.median_us) / MICROS_PER_MILLI};
+    return {name, answers.count, static_cast<double>(answers.median_us) / MICROS_PER_MILLI,
+            static_cast<double>(answers.longest_us) / MICROS_PER_MILLI};
 }
 
 LineCounts count_line(Row& row, SimulatedLine& line, int baud) {
@@ -357,8 +358,12 @@ Row stopped_on_line(SimulatedLine& line, LineRate rate, Row row, const ChildStar
 }  // namespace
 
 Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
-                   LineRate rate, const std::string& what) {
+                   LineRate rate, const std::string& what, int files_in_folder) {
     const RunDir dir = next_run(work);
+    // Files of other transfers, as a site's folder gathers them.
+    for (int i = 0; i < files_in_folder; ++i) {
+        std::ofstream(dir.in + "/F" + std::to_string(i) + ".DAT") << "a file of another day\r\n";
+    }
     SimulatedLine line;
     if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);

@@ -38,9 +38,10 @@ struct LineRate {
     int latency_ms = 0;
 };
 
-// Ours through the simulated line, against the simulated terminal.
+// Ours through the simulated line, against the simulated terminal; what ours receives goes into
+// a folder that holds `files_in_folder` files already.
 Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
-                   LineRate rate, const std::string& what);
+                   LineRate rate, const std::string& what, int files_in_folder = 0);
 // The simulated terminal sending a data file to bare_answerer through the simulated line: what
 // the line and the terminal cost without ostrel.
 Row bare_on_line(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,

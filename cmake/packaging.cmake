@@ -77,6 +77,11 @@ servers and scripts.
 ${about_ostrel}")
 # ostrel demo runs the simulated terminal.
 set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS ${package_terminal})
+# The libraries that ostrel loads when it first reaches a database, which dpkg-shlibdeps cannot
+# see.
+if(OSTREL_DATABASES)
+    set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libsqlite3-0, libpq5")
+endif()
 # What ostrel_install_config_file put under /etc: dpkg keeps the administrator's edits of them.
 get_property(config_files GLOBAL PROPERTY OSTREL_CLI_CONFIG_FILES)
 if(config_files)

@@ -5,6 +5,7 @@ namespace {
 constexpr const char* TEXT_AFTER_QUOTE =
     "a quoted value must be followed by a comma or the end of its line";
 constexpr const char* QUOTE_NOT_CLOSED = "the quoted value is not closed";
+constexpr std::string_view UTF8_MARK = "\xEF\xBB\xBF";
 
 bool needs_quotes(std::string_view value) {
     return value.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -34,74 +35,160 @@ void append_csv_row(std::string& out, const std::vector<std::string_view>& value
     out += "\r\n";
 }
 
+std::string_view CsvFile::more() {
+    std::size_t size = 0;
+    for (int c; size < sizeof piece_ && (c = file_.getc()) != EOF;) {
+        piece_[size++] = static_cast<char>(c);
+    }
+    return {piece_, size};
+}
+
+int CsvReader::peek() {
+    if (!put_back_.empty()) {
+        return static_cast<unsigned char>(put_back_.front());
+    }
+    while (pos_ == piece_.size()) {
+        if (at_end_) {
+            return -1;
+        }
+        piece_ = input_.more();
+        pos_ = 0;
+        at_end_ = piece_.empty();
+    }
+    return static_cast<unsigned char>(piece_[pos_]);
+}
+
+void CsvReader::skip() {
+    if (!put_back_.empty()) {
+        put_back_.erase(0, 1);
+    } else {
+        ++pos_;
+    }
+}
+
+void CsvReader::skip_utf8_mark() {
+    std::string seen;
+    while (seen.size() < UTF8_MARK.size() &&
+           peek() == static_cast<unsigned char>(UTF8_MARK[seen.size()])) {
+        seen += UTF8_MARK[seen.size()];
+        skip();
+    }
+    if (seen != UTF8_MARK) {
+        put_back_ = seen + put_back_;
+    }
+}
+
+bool CsvReader::count(int column) {
+    if (++row_bytes_ <= longest_) {
+        return true;
+    }
+    fault_ = CsvFault{row_line_, column,
+                      "the row runs past " + std::to_string(longest_) +
+                          " bytes, the most that a record of these fields takes",
+                      true};
+    return false;
+}
+
 bool CsvReader::next(CsvRow& row) {
     row.values.clear();
-    row.line = line_;
-    if (fault_ || pos_ >= text_.size()) {
+    row.line = row_line_ = line_;
+    row_bytes_ = 0;
+    if (fault_ || peek() < 0) {
         return false;
     }
     for (;;) {
         std::string value;
         const int column = static_cast<int>(row.values.size()) + 1;
-        if (pos_ < text_.size() && text_[pos_] == '"') {
-            if (!quoted_value(value, column)) {
-                return false;
-            }
-        } else {
-            plain_value(value);
-        }
-        row.values.push_back(std::move(value));
-        if (pos_ >= text_.size() || take_line_end()) {
-            return true;
-        }
-        if (text_[pos_] != ',') {
-            fault_ = CsvFault{line_, column, TEXT_AFTER_QUOTE};
+        const bool read = peek() == '"' ? quoted_value(value, column) : plain_value(value, column);
+        if (!read) {
             return false;
         }
-        ++pos_;
+        row.values.push_back(std::move(value));
+        bool ended = false;
+        if (!after_value(ended, column)) {
+            return false;
+        }
+        if (ended) {
+            return true;
+        }
     }
+}
+
+bool CsvReader::after_value(bool& ended, int column) {
+    ended = true;
+    if (std::exchange(line_ended_, false)) {
+        return true;
+    }
+    const int c = peek();
+    if (c < 0) {
+        return true;
+    }
+    if (c == '\n' || c == '\r') {
+        skip();
+        if (c == '\n' || peek() == '\n') {
+            if (c == '\r') {
+                skip();
+            }
+            ++line_;
+            return true;
+        }
+    } else if (c == ',') {
+        skip();
+        ended = false;
+        return count(column + 1);
+    }
+    fault_ = CsvFault{line_, column, TEXT_AFTER_QUOTE};
+    return false;
 }
 
 bool CsvReader::quoted_value(std::string& value, int column) {
     const int opened_at = line_;
-    ++pos_;
-    for (; pos_ < text_.size(); ++pos_) {
-        const char c = text_[pos_];
-        if (c == '"') {
-            if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
-                value += '"';
-                ++pos_;
-                continue;
-            }
-            ++pos_;
-            return true;
-        }
-        if (c == '\n') {
-            ++line_;
-        }
-        value += c;
-    }
-    fault_ = CsvFault{opened_at, column, QUOTE_NOT_CLOSED};
-    return false;
-}
-
-void CsvReader::plain_value(std::string& value) {
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' &&
-           !(text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n')) {
-        ++pos_;
-    }
-    value.assign(text_.substr(start, pos_ - start));
-}
-
-bool CsvReader::take_line_end() {
-    if (text_.substr(pos_, 2) == "\r\n") {
-        pos_ += 2;
-    } else if (text_[pos_] == '\n') {
-        ++pos_;
-    } else {
+    skip();
+    if (!count(column)) {
         return false;
     }
-    ++line_;
-    return true;
+    for (;;) {
+        const int c = peek();
+        if (c < 0) {
+            fault_ = CsvFault{opened_at, column, QUOTE_NOT_CLOSED};
+            return false;
+        }
+        skip();
+        if (!count(column)) {
+            return false;
+        }
+        if (c == '"') {
+            if (peek() != '"') {
+                return true;
+            }
+            skip();
+            if (!count(column)) {
+                return false;
+            }
+        } else if (c == '\n') {
+            ++line_;
+        }
+        value += static_cast<char>(c);
+    }
+}
+
+bool CsvReader::plain_value(std::string& value, int column) {
+    for (;;) {
+        const int c = peek();
+        if (c < 0 || c == ',' || c == '\n') {
+            return true;
+        }
+        skip();
+        // A CR is a line end only before LF; alone it is part of the value.
+        if (c == '\r' && peek() == '\n') {
+            skip();
+            ++line_;
+            line_ended_ = true;
+            return true;
+        }
+        if (!count(column)) {
+            return false;
+        }
+        value += static_cast<char>(c);
+    }
 }

@@ -294,7 +294,7 @@ std::optional<DosDateTime> file_date_time(const std::string& path) {
     return dos_date_time(status->last_write);
 }
 
-std::optional<std::uint64_t> free_space(const std::string& directory) {
+std::optional<FreeSpace> free_space(const std::string& directory) {
     return os_free_space(directory.empty() ? "." : directory);
 }
 

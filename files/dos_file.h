@@ -7,6 +7,7 @@
 #include <string>
 
 #include "file_faults.h"
+#include "free_space.h"
 
 // Why a file operation failed, in the classes the program tells apart.
 enum class FileError {
@@ -90,8 +91,8 @@ class DosFile {
 
 std::optional<std::int64_t> file_length(const std::string& path);
 std::optional<DosDateTime> file_date_time(const std::string& path);
-// Free bytes of the file system that holds the directory ("" is the current directory).
-std::optional<std::uint64_t> free_space(const std::string& directory);
+// The room left on the file system that holds the directory ("" is the current directory).
+std::optional<FreeSpace> free_space(const std::string& directory);
 bool remove_file(const std::string& path);
 // Replaces a file of the new name; counts against the faults (nullptr: none).
 bool rename_file(const std::string& from, const std::string& to, FileFaults* faults);

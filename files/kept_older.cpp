@@ -14,12 +14,12 @@ bool KeptOlder::keep(const std::string& path) {
     aside_.clear();
     const std::optional<EntryKind> kind = os_entry_kind(path);
     if (!kind) {
-        note_file_cause(ctx_.causes, path, errno);
+        note_file_cause(ctx_, path, errno);
         return false;
     }
     kind_ = *kind;
     if (kind_ == EntryKind::folder) {
-        note_file_cause(ctx_.causes, path, EISDIR);
+        note_file_cause(ctx_, path, EISDIR);
         return false;
     }
     if (kind_ == EntryKind::other) {
@@ -33,7 +33,7 @@ bool KeptOlder::keep(const std::string& path) {
     if (kind_ == EntryKind::link) {
         aside_ = temporary_name_for(path);
         if (!rename_file(path, aside_, &ctx_.files.file_faults)) {
-            note_file_cause(ctx_.causes, path, errno);
+            note_file_cause(ctx_, path, errno);
             aside_.clear();
             return false;
         }

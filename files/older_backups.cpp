@@ -36,7 +36,7 @@ bool OlderBackups::make(const BackupPlan& plan, const std::vector<std::string>& 
     for (const std::string& path : paths) {
         const std::optional<EntryKind> kind = os_entry_kind(path);
         if (!kind) {
-            note_file_cause(ctx_.causes, path, errno);
+            note_file_cause(ctx_, path, errno);
             return false;
         }
         if (*kind != EntryKind::absent) {
@@ -68,7 +68,7 @@ bool OlderBackups::make_simple(const std::vector<std::string>& older, const std:
             return false;
         }
         if (!rename_file(aside, backup, &ctx_.files.file_faults)) {
-            note_file_cause(ctx_.causes, backup, errno);
+            note_file_cause(ctx_, backup, errno);
             remove_file(aside);
             kept->restore(false);
             kept->drop();
@@ -119,7 +119,7 @@ bool OlderBackups::place_numbered(const std::vector<std::string>& older,
         if (!os_rename_new(asides[placed], backup, &ctx_.files.file_faults)) {
             taken = errno == EEXIST;
             if (!taken) {
-                note_file_cause(ctx_.causes, backup, errno);
+                note_file_cause(ctx_, backup, errno);
             }
             break;
         }

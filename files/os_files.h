@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "file_faults.h"
+#include "free_space.h"
 
 // The few file services that each operating system offers in its own way. Everything else of the
 // files layer is built on the standard library. errno tells why a call failed. Those that create
@@ -21,7 +22,7 @@ struct OsFileStatus {
 std::optional<OsFileStatus> os_file_status(const std::string& path);
 std::optional<OsFileStatus> os_stream_status(std::FILE* file);
 bool os_local_time(std::time_t time, std::tm& local);
-std::optional<std::uint64_t> os_free_space(const std::string& directory);
+std::optional<FreeSpace> os_free_space(const std::string& directory);
 
 // What stands at a name, the name itself looked at: a symbolic link is not followed. other: a
 // device, a pipe or a socket.
@@ -30,6 +31,9 @@ enum class EntryKind { absent, regular, link, folder, other };
 std::optional<EntryKind> os_entry_kind(const std::string& path);
 // Whether this user may write the file.
 bool os_may_write(const std::string& path);
+// The file that a symbolic link leads to at the end of its chain of links, as a full path;
+// nullopt (errno set) for a link that leads nowhere (ENOENT) or in a circle (ELOOP).
+std::optional<std::string> os_link_target(const std::string& path);
 
 // Creates a file that must not exist yet, for writing in binary (the stream layer does the text
 // translation itself). The file stays locked while it is open, so that the clean-up of another
@@ -56,9 +60,12 @@ bool os_link(const std::string& from, const std::string& to, FileFaults* faults)
 bool os_take_attributes(std::FILE* file, const std::string& older, FileFaults* faults);
 
 // Keeps the receives of other processes out of a folder until os_unlock_folder: the files of one
-// are put in place while the clean-up of another waits. A value for os_unlock_folder, which does
-// nothing with -1 (no lock could be taken, and the work goes on without).
-std::intptr_t os_lock_folder(const std::string& directory);
+// are put in place while the clean-up of another waits. Tries once, never waits: a value for
+// os_unlock_folder, or -1 with errno EWOULDBLOCK while another process holds the lock (any other
+// errno: no lock can be taken here, and the work goes on without).
+std::intptr_t os_try_lock_folder(const std::string& directory);
+// Who holds the folder's lock, for the cause: "NAME, pid N" where the system tells it.
+std::string os_folder_lock_holder(const std::string& directory);
 void os_unlock_folder(std::intptr_t lock);
 
 // Appends the bytes to the file, made when missing, in one write: what several processes append

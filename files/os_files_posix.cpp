@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
+#include "base/lock_holder_posix.h"
 #include "file_faults.h"
 #include "os_files.h"
 #include "settings/replace_file.h"
@@ -75,12 +77,14 @@ bool os_local_time(std::time_t time, std::tm& local) {
     return ::localtime_r(&time, &local) != nullptr;
 }
 
-std::optional<std::uint64_t> os_free_space(const std::string& directory) {
+std::optional<FreeSpace> os_free_space(const std::string& directory) {
     struct statvfs info {};
     if (::statvfs(directory.c_str(), &info) != 0) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+    // f_frsize is the unit of f_bavail, and the one that files are given their blocks in.
+    const auto block = static_cast<std::uint64_t>(info.f_frsize);
+    return FreeSpace{static_cast<std::uint64_t>(info.f_bavail) * block, block};
 }
 
 std::optional<EntryKind> os_entry_kind(const std::string& path) {
@@ -103,6 +107,16 @@ std::optional<EntryKind> os_entry_kind(const std::string& path) {
 bool os_may_write(const std::string& path) {
     // The effective user decides, as when the file is opened.
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+std::optional<std::string> os_link_target(const std::string& path) {
+    char* target = ::realpath(path.c_str(), nullptr);
+    if (target == nullptr) {
+        return std::nullopt;
+    }
+    std::string full = target;
+    std::free(target);
+    return full;
 }
 
 std::FILE* os_create_new(const std::string& path, FileFaults* faults) {
@@ -211,20 +225,28 @@ bool os_take_attributes(std::FILE* file, const std::string& older, FileFaults* f
     return std::fflush(file) == 0 && take_attributes(::fileno(file), older);
 }
 
-std::intptr_t os_lock_folder(const std::string& directory) {
+std::intptr_t os_try_lock_folder(const std::string& directory) {
     const int fd =
         ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
-    // A stop signal that comes while another receive holds the folder is seen after the wait.
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(fd);
-            return -1;
-        }
+    if (!lock(fd)) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
     }
     return fd;
+}
+
+std::string os_folder_lock_holder(const std::string& directory) {
+    struct stat info {};
+    std::optional<pid_t> holder;
+    if (::stat(directory.empty() ? "." : directory.c_str(), &info) == 0) {
+        holder = flock_holder(info);
+    }
+    return holder ? process_text(*holder) : "another program";
 }
 
 void os_unlock_folder(std::intptr_t lock) {

@@ -85,13 +85,22 @@ bool os_local_time(std::time_t time, std::tm& local) {
     return ::localtime_s(&local, &time) == 0;
 }
 
-std::optional<std::uint64_t> os_free_space(const std::string& directory) {
+std::optional<FreeSpace> os_free_space(const std::string& directory) {
     ULARGE_INTEGER available{};
     if (GetDiskFreeSpaceExA(directory.c_str(), &available, nullptr, nullptr) == 0) {
         set_errno_from_system();
         return std::nullopt;
     }
-    return available.QuadPart;
+    FreeSpace free{available.QuadPart, 1};
+    // Files take whole clusters, which only the volume's root tells.
+    char root[MAX_PATH];
+    DWORD sectors_per_cluster = 0, bytes_per_sector = 0, free_clusters = 0, clusters = 0;
+    if (GetVolumePathNameA(directory.c_str(), root, sizeof root) != 0 &&
+        GetDiskFreeSpaceA(root, &sectors_per_cluster, &bytes_per_sector, &free_clusters,
+                          &clusters) != 0) {
+        free.block_size = std::uint64_t{sectors_per_cluster} * bytes_per_sector;
+    }
+    return free;
 }
 
 std::optional<EntryKind> os_entry_kind(const std::string& path) {
@@ -113,6 +122,32 @@ std::optional<EntryKind> os_entry_kind(const std::string& path) {
 
 bool os_may_write(const std::string& path) {
     return ::_access(path.c_str(), 2) == 0;
+}
+
+std::optional<std::string> os_link_target(const std::string& path) {
+    HANDLE file =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        set_errno_from_system();
+        return std::nullopt;
+    }
+    char target[MAX_PATH];
+    const DWORD length = GetFinalPathNameByHandleA(file, target, sizeof target,
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (length == 0 || length >= sizeof target) {
+        SetLastError(error);
+        set_errno_from_system();
+        return std::nullopt;
+    }
+    constexpr std::string_view LONG_PATH_PREFIX = "\\\\?\\";
+    std::string full(target, length);
+    if (full.starts_with(LONG_PATH_PREFIX)) {
+        full.erase(0, LONG_PATH_PREFIX.size());
+    }
+    return full;
 }
 
 // A file open here cannot be removed by another process: the open handle is the lock.
@@ -178,7 +213,7 @@ bool os_take_attributes(std::FILE*, const std::string&, FileFaults* faults) {
 
 // A folder's handle takes no lock here: a mutex named after the folder's full path serves, held
 // by the processes of this session.
-std::intptr_t os_lock_folder(const std::string& directory) {
+std::intptr_t os_try_lock_folder(const std::string& directory) {
     char full[MAX_PATH];
     const DWORD length =
         GetFullPathNameA(directory.empty() ? "." : directory.c_str(), sizeof full, full, nullptr);
@@ -199,12 +234,18 @@ std::intptr_t os_lock_folder(const std::string& directory) {
     if (mutex == nullptr) {
         return -1;
     }
-    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    const DWORD waited = WaitForSingleObject(mutex, 0);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(mutex);
+        errno = waited == WAIT_TIMEOUT ? EWOULDBLOCK : EINVAL;
         return -1;
     }
     return reinterpret_cast<std::intptr_t>(mutex);
+}
+
+// The mutex tells nothing of its holder but that it is one of us.
+std::string os_folder_lock_holder(const std::string&) {
+    return "another receive into this folder";
 }
 
 void os_unlock_folder(std::intptr_t lock) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files_context.h"
+#include "store_spool.h"
 
 namespace {
 
@@ -76,9 +77,19 @@ ResultCode write_fld(FilesContext& ctx, ReceivedOutput& output, ResultCode resul
                      std::int32_t record_count) {
     if (result != Er_NOERROR) {
         output.discard();
-        return result;
+    } else if ((result = commit_received_pair(ctx, output, record_count)) != Er_NOERROR) {
+        // The terminal was told that every record is stored, and may clear them.
+        if (record_count > 0) {
+            output.keep([&ctx, record_count](const std::string& kept) {
+                const StoredFacts facts{file_length(kept), file_date_time(kept)};
+                return description_text(ctx.transfer, facts, record_count);
+            });
+        } else {
+            output.discard();
+        }
     }
-    return commit_received_pair(ctx, output, record_count);
+    output.remove_stale_temporaries();
+    return result;
 }
 
 ResultCode commit_received_pair(FilesContext& ctx, ReceivedOutput& output,
@@ -90,9 +101,19 @@ ResultCode commit_received_pair(FilesContext& ctx, ReceivedOutput& output,
         const StoredFacts facts{file.length(), file.date_time()};
         stored = output.finish_description(description_text(ctx.transfer, facts, record_count));
     }
-    if (!stored || !output.put_in_place()) {
-        output.discard();
-        return Er_PATH;
+    // The spool's entry is made before the pair takes its names, and joins the spool after: a
+    // receive killed between the two is found at the next start, and loaded once.
+    SpoolStage stage(ctx);
+    const bool spooled = !ctx.files.spool.folder.empty() && output.described();
+    ResultCode result = stored ? Er_NOERROR : failure_result(ctx);
+    if (result == Er_NOERROR && spooled && !stage.make(output, record_count)) {
+        result = failure_result(ctx);
     }
-    return Er_NOERROR;
+    if (result == Er_NOERROR) {
+        result = output.put_in_place();
+    }
+    if (result == Er_NOERROR && spooled) {
+        stage.promote(ctx.spooled);
+    }
+    return result;
 }

@@ -10,14 +10,17 @@
 struct FilesContext;
 
 // Ends a receive whose output is prepared: a failed receive discards it, a successful one has its
-// pair committed. Returns the result, or what the commit gives.
+// pair committed, and when the commit fails, the records the terminal was told are stored are
+// kept under names of their own (ReceivedOutput::keep); then what killed receives left in its
+// folders is removed. Returns the result, or what the commit gives.
 ResultCode write_fld(FilesContext& ctx, ReceivedOutput& output, ResultCode result,
                      std::int32_t record_count);
 
 // Ends the received file and, for a data file, writes the ".FLD" that describes it (from the
-// transfer's paths, kind and layout), then puts both in place together. 0, or Er_PATH when the
-// file cannot be ended, described or put in place; the output is then discarded and the folder
-// as it was.
+// transfer's paths, kind and layout), then puts both in place together. 0, or Er_DISKFULL where
+// the system said there is no room, or Er_PATH, when the file cannot be ended, described or put
+// in place, or the stop's result when a stop came while it waited for the folder; then the older
+// pair is as it was, and the caller keeps (ReceivedOutput::keep) or discards the output.
 ResultCode commit_received_pair(FilesContext& ctx, ReceivedOutput& output,
                                 std::int32_t record_count);
 

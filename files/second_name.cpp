@@ -13,15 +13,21 @@ namespace {
 constexpr std::size_t COPY_CHUNK = 4096;
 
 std::string copy_aside(FilesContext& ctx, const std::string& path) {
-    DosFile older;
-    if (!older.open(path, DosFile::Mode::read, true)) {
-        note_file_cause(ctx.causes, path, older.system_error());
-        return "";
-    }
     ReceivedFile copy(ctx);
     // A folder that takes no new file would have the copy written over the file itself.
-    if (copy.prepare(path, true) != FileError::none || copy.in_place()) {
+    if (copy.prepare(path, true) != FileError::none || copy.in_place() != InPlace::no) {
         return "";
+    }
+    return copy_into(ctx, path, copy) && copy.finish() ? copy.put_aside() : "";
+}
+
+}  // namespace
+
+bool copy_into(FilesContext& ctx, const std::string& from, ReceivedFile& copy) {
+    DosFile older;
+    if (!older.open(from, DosFile::Mode::read, true)) {
+        note_file_cause(ctx, from, older.system_error());
+        return false;
     }
     for (;;) {
         std::uint8_t chunk[COPY_CHUNK];
@@ -30,26 +36,29 @@ std::string copy_aside(FilesContext& ctx, const std::string& path) {
             chunk[count++] = static_cast<std::uint8_t>(c);
         }
         if (older.error()) {
-            note_file_cause(ctx.causes, path, older.system_error());
-            return "";
+            note_file_cause(ctx, from, older.system_error());
+            return false;
         }
         if (count == 0) {
-            break;
+            return true;
         }
         if (copy.write(chunk, count) != count) {
             copy.note_failure();
-            return "";
+            return false;
         }
     }
-    return copy.finish() ? copy.put_aside() : "";
 }
 
-}  // namespace
+bool copy_file(FilesContext& ctx, const std::string& from, const std::string& to) {
+    ReceivedFile copy(ctx);
+    return copy.prepare(to, true) == FileError::none && copy.in_place() == InPlace::no &&
+           copy_into(ctx, from, copy) && copy.finish() && copy.put_in_place();
+}
 
 std::string second_name_aside(FilesContext& ctx, const std::string& path) {
     const std::optional<EntryKind> kind = os_entry_kind(path);
     if (!kind) {
-        note_file_cause(ctx.causes, path, errno);
+        note_file_cause(ctx, path, errno);
         return "";
     }
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {

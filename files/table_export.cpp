@@ -4,35 +4,46 @@
 
 #include "csv.h"
 #include "json_lines.h"
+#include "value_text.h"
 
 namespace {
 
 struct RecordValues {
-    std::vector<std::string> converted;  // the values in UTF-8, when a code page is given
+    std::vector<std::string> converted;  // each value as it is written
     std::vector<std::string_view> values;
 };
+
+// A value as CSV takes it: the code page's text when one is given, else the bytes as stored.
+ResultCode csv_value(std::string_view bytes, const CodePage* code_page, std::string& text,
+                     std::string& why) {
+    if (code_page == nullptr) {
+        text.assign(bytes);
+    } else if (!code_page->to_utf8(bytes, text)) {
+        why = "bytes that " + code_page->name() + " has no characters for";
+        return Er_PARAM;
+    }
+    return Er_NOERROR;
+}
 
 ResultCode record_values(const DataTable& table, std::size_t record, const ExportOptions& options,
                          const CodePage* code_page, RecordValues& out, std::string& cause) {
     const int count = table.layout.field_count;
     out.values.clear();
     out.converted.resize(static_cast<std::size_t>(count));
+    // JSON is text: its values keep to the rule of every value that leaves as text.
+    const auto convert = options.format == ExportFormat::json_lines ? value_text : csv_value;
     for (int i = 0; i < count; ++i) {
         std::string_view value = table.field(record, i);
         if (options.trim) {
             value = without_trailing_blanks(value);
         }
-        if (code_page != nullptr) {
-            std::string& text = out.converted[static_cast<std::size_t>(i)];
-            if (!code_page->to_utf8(value, text)) {
-                cause = "record " + std::to_string(record + 1) + ", field " +
-                        std::to_string(i + 1) + ": bytes that " + code_page->name() +
-                        " has no characters for";
-                return Er_PARAM;
-            }
-            value = text;
+        std::string& text = out.converted[static_cast<std::size_t>(i)];
+        std::string why;
+        if (const ResultCode result = convert(value, code_page, text, why)) {
+            cause = refused_value(record + 1, i + 1, why);
+            return result;
         }
-        out.values.push_back(value);
+        out.values.push_back(text);
     }
     return Er_NOERROR;
 }

@@ -17,7 +17,8 @@ struct ExportOptions {
 };
 
 // The whole table as CSV (CR LF line ends) or JSON Lines, its values converted from the code page
-// to UTF-8 when one is given. 0, Er_FIELDNUM (the names do not match the fields) or Er_PARAM (a
-// byte the code page has no character for); cause then says which.
+// to UTF-8 when one is given. JSON Lines is text, so its values keep to the rule of value_text.h.
+// 0, Er_FIELDNUM (the names do not match the fields) or Er_PARAM (a byte the code page has no
+// character for; in JSON Lines also bytes that are no UTF-8, or NUL); cause then says which.
 ResultCode table_text(const DataTable& table, const ExportOptions& options,
                       const CodePage* code_page, std::string& text, std::string& cause);

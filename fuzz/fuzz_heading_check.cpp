@@ -43,8 +43,9 @@ struct Chosen {
 struct Judgement {
     std::vector<std::uint8_t> heading;
     Chosen chosen;
-    bool spoiled;  // overflow or a line error
-    std::optional<std::int64_t> free_bytes;
+    bool spoiled;                   // overflow or a line error
+    std::optional<FreeSpace> free;  // nothing: the real disk, or a failing query
+    bool query_fails;
     std::uint16_t next;
     ResultCode result;
 };
@@ -115,8 +116,7 @@ void check_accepted(const Judgement& j, const TargetDir& target, const LineWorld
         FUZZ_CHECK(kind_by_ext(ascii_capitals(heading_ext)) == transfer.file_kind);
     }
     FUZZ_CHECK(receive.transfer_file && receive.transfer_file->file().is_open());
-    FUZZ_CHECK(receive.transfer_file->file().final_path() ==
-               target.path() + paths.fname + paths.ext);
+    FUZZ_CHECK(receive.transfer_file->file().name() == target.path() + paths.fname + paths.ext);
     FUZZ_CHECK(!world.front.titles.empty() &&
                world.front.titles.back() == "Ostrel - " + paths.fname + paths.ext);
 
@@ -131,8 +131,15 @@ void check_accepted(const Judgement& j, const TargetDir& target, const LineWorld
     FUZZ_CHECK(receive.rcv_limit ==
                serial + layout.record_len + separators + longest_end + bcc_length(ctx.line.comm));
     FUZZ_CHECK(receive.rcv_limit < RCV_BUFFER_SIZE);
-    if (j.free_bytes) {
-        FUZZ_CHECK((layout.record_len + 2) * std::int64_t{receive.rcv_serial_no} <= *j.free_bytes);
+    FUZZ_CHECK(!j.query_fails);
+    if (j.free) {
+        // Every file in whole blocks; the older file's room counts only where it is written over.
+        const ReceivedFile& file = receive.transfer_file->file();
+        const auto records = static_cast<std::uint64_t>((layout.record_len + 2) *
+                                                        std::int64_t{receive.rcv_serial_no});
+        const std::uint64_t older =
+            file.in_place() != InPlace::no ? j.free->taken_by(file.older_length().value_or(0)) : 0;
+        FUZZ_CHECK(j.free->taken_by(records) <= j.free->bytes + older);
     }
 }
 
@@ -173,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         j.heading.back() = calc_bcc(j.heading.data(), static_cast<int>(j.heading.size()) - 1);
     }
     j.spoiled = (options & (OPTION_OVERFLOW | OPTION_DAMAGED)) != 0;
-    j.free_bytes = free_bytes_of(disk);
+    j.free = free_space_of(disk);
+    j.query_fails = disk == Disk::failing;
     j.result = Er_GENERAL;
     {
         StoredText stored(ctx.receive, j.heading, (options & OPTION_OVERFLOW) != 0,

@@ -1,9 +1,11 @@
 // A whole receive, upload(), against a terminal whose every answer comes from the fuzz input,
-// into a fresh target directory that already holds older files, on a disk that may fail any one
-// of the file operations. Whatever the terminal sends and wherever the disk fails, the receive
-// ends with a result and writes nothing outside the target directory; a failed one leaves the
-// directory exactly as it was; a successful one leaves the received file and its description as
-// the heading announced them.
+// into a fresh target directory that already holds older files and links of the site to places of
+// its own, on a disk that may fail any one of the file operations. Whatever the terminal sends and
+// wherever the disk fails, the receive ends with a result and writes nothing outside the target
+// directory but to the files its links lead to; a failed one leaves the directory exactly as it
+// was (an older file written over for the disk's room aside) and keeps what the terminal was told
+// is stored; a successful one leaves the received file and its description as the heading
+// announced them.
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -13,6 +15,7 @@
 
 #include "check.h"
 #include "files/file_faults.h"
+#include "files/received_file.h"
 #include "files/transfer_files.h"
 #include "input_reader.h"
 #include "line_world.h"
@@ -154,6 +157,38 @@ void check_success(const ChosenName& chosen, const LineWorld& world, const Targe
     check_received(world.ctx, target, std::nullopt);
 }
 
+// After a failure the folder is as it was, but for an older file that was written over for the
+// disk's room, as a warning says (emptied by a failure during the receive, kept by a failure at
+// its end); what the terminal was told is stored is kept.
+void check_failure(LineWorld& world, const TargetDir& target) {
+    TransferContext& ctx = world.ctx;
+    FUZZ_CHECK(target.outside_untouched());
+    const ReceiveSide& receive = ctx.receive;
+    // The terminal's closing EOT was acknowledged after its last record: all went well but the
+    // end.
+    const std::vector<std::uint8_t>& line = world.peer.line;
+    const bool told_stored = receive.us == UQ && !line.empty() && line.back() == ACK &&
+                             receive.last_serial_no == receive.rcv_serial_no &&
+                             receive.rcv_serial_no > 0;
+    const TransferPaths& paths = ctx.transfer.paths;
+    const std::string name = paths.fname + paths.ext;
+    Files files = target.files();
+    for (const Cause& cause : ctx.causes.take(true)) {
+        if (cause.warning && cause.cause == WRITTEN_OVER) {
+            FUZZ_CHECK(told_stored ? !files.contains(name)
+                                   : files[name].empty() || files[name] == older_files.at(name));
+            files[name] = older_files.at(name);
+        }
+    }
+    FUZZ_CHECK(files == older_files);
+    const Files kept = target.kept();
+    if (told_stored) {
+        check_kept(ctx, kept);
+    } else {
+        FUZZ_CHECK(kept.empty());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -189,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result == Er_NOERROR) {
         check_success(chosen, world, target);
     } else {
-        FUZZ_CHECK(target.as_before());
+        check_failure(world, target);
     }
     return 0;
 }

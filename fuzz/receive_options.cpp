@@ -7,16 +7,16 @@
 
 namespace {
 
-constexpr std::uint64_t ROOMY_BYTES = std::uint64_t{1} << 40;
+constexpr FreeSpace ROOMY{std::uint64_t{1} << 40, 4096};
 
-std::optional<std::uint64_t> failing_disk(const std::string&) {
+std::optional<FreeSpace> failing_disk(const std::string&) {
     return std::nullopt;
 }
-std::optional<std::uint64_t> nearly_full_disk(const std::string&) {
-    return NEARLY_FULL_BYTES;
+std::optional<FreeSpace> nearly_full_disk(const std::string&) {
+    return NEARLY_FULL;
 }
-std::optional<std::uint64_t> roomy_disk(const std::string&) {
-    return ROOMY_BYTES;
+std::optional<FreeSpace> roomy_disk(const std::string&) {
+    return ROOMY;
 }
 
 }  // namespace
@@ -45,14 +45,13 @@ void use_disk(FilesContext& ctx, Disk disk) {
     }
 }
 
-std::optional<std::int64_t> free_bytes_of(Disk disk) {
+std::optional<FreeSpace> free_space_of(Disk disk) {
     switch (disk) {
-        case Disk::failing:
-            return -1;
         case Disk::nearly_full:
-            return static_cast<std::int64_t>(NEARLY_FULL_BYTES);
+            return NEARLY_FULL;
         case Disk::roomy:
-            return static_cast<std::int64_t>(ROOMY_BYTES);
+            return ROOMY;
+        case Disk::failing:
         case Disk::real:
             break;
     }

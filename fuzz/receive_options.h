@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "files/free_space.h"
+
 struct FilesContext;
 
 // The settings that shape a receive, taken from one option byte of a fuzz input.
@@ -17,10 +19,12 @@ void apply_line_options(FilesContext& ctx, std::uint8_t options);
 
 // What the free-space query answers during the run.
 enum class Disk : std::uint8_t { real, failing, nearly_full, roomy };
-inline constexpr std::uint64_t NEARLY_FULL_BYTES = 300;  // room for a record or two
+// Two blocks: room for a record or two beside the description, or for a few more in the room
+// of an older file of one block written over.
+inline constexpr FreeSpace NEARLY_FULL{512, 256};
 
 // Puts the chosen disk in place of the transfer's real query (Disk::real keeps the real one).
 void use_disk(FilesContext& ctx, Disk disk);
-// The free bytes that the heading check sees on the chosen disk (-1 for a failing query);
-// nothing for the real one, which may change while the run goes on.
-std::optional<std::int64_t> free_bytes_of(Disk disk);
+// The room that the heading check sees on the chosen disk; nothing for a failing query, nor for
+// the real one, which may change while the run goes on.
+std::optional<FreeSpace> free_space_of(Disk disk);

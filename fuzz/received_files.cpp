@@ -1,6 +1,7 @@
 #include "received_files.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -65,6 +66,27 @@ void check_read_back(const FieldLayout& written, const TargetDir& target, const 
     }
 }
 
+// The file as long as the announced records make it: exactly in binary mode, where each is one
+// line of the record length; at least in text mode, which writes an LF inside a record as CR LF.
+void check_size(const TransferContext& ctx, const std::string& received) {
+    const TransferFiles& transfer = ctx.transfer;
+    const std::int64_t announced_size =
+        ctx.receive.rcv_serial_no * (transfer.layout.record_len + LINE_END_LEN);
+    if (ctx.files.binary) {
+        FUZZ_CHECK(static_cast<std::int64_t>(received.size()) == announced_size);
+        const std::size_t line_len = transfer.layout.record_len + LINE_END_LEN;
+        for (std::size_t end = line_len; end <= received.size(); end += line_len) {
+            FUZZ_CHECK(received.compare(end - LINE_END_LEN, LINE_END_LEN, "\r\n") == 0);
+        }
+    } else {
+        FUZZ_CHECK(static_cast<std::int64_t>(received.size()) >= announced_size);
+    }
+}
+
+bool is_described(const TransferFiles& transfer) {
+    return transfer.file_kind == KIND_DATA && transfer.paths.ext != FLD_EXT;
+}
+
 }  // namespace
 
 void check_received(const TransferContext& ctx, const TargetDir& target,
@@ -79,23 +101,15 @@ void check_received(const TransferContext& ctx, const TargetDir& target,
     if (contents) {
         FUZZ_CHECK(received == *contents);
     }
-    const std::int64_t announced_size =
-        ctx.receive.rcv_serial_no * (transfer.layout.record_len + LINE_END_LEN);
-    if (ctx.files.binary) {
-        // One line of the record length per announced record.
-        FUZZ_CHECK(static_cast<std::int64_t>(received.size()) == announced_size);
-        const std::size_t line_len = transfer.layout.record_len + LINE_END_LEN;
-        for (std::size_t end = line_len; end <= received.size(); end += line_len) {
-            FUZZ_CHECK(received.compare(end - LINE_END_LEN, LINE_END_LEN, "\r\n") == 0);
-        }
-    } else {
-        // Text mode writes an LF inside a record as CR LF.
-        FUZZ_CHECK(static_cast<std::int64_t>(received.size()) >= announced_size);
+    check_size(ctx, received);
+    FUZZ_CHECK(target.kept().empty());
+    for (const auto& [outside, bytes] : target.outside()) {
+        FUZZ_CHECK(!std::filesystem::path(outside).filename().string().starts_with('.'));
     }
 
     Files expected = older_files;
     expected[name] = received;
-    const bool described = transfer.file_kind == KIND_DATA && paths.ext != FLD_EXT;
+    const bool described = is_described(transfer);
     const std::string description_name = paths.fname + FLD_EXT;
     if (described) {
         FUZZ_CHECK(files.contains(description_name));
@@ -105,5 +119,23 @@ void check_received(const TransferContext& ctx, const TargetDir& target,
     FUZZ_CHECK(files == expected);
     if (described) {
         check_read_back(transfer.layout, target, name);
+    }
+}
+
+void check_kept(const TransferContext& ctx, const Files& kept) {
+    const TransferPaths& paths = ctx.transfer.paths;
+    const std::string description_name = paths.fname + FLD_EXT;
+    const bool described = is_described(ctx.transfer);
+    FUZZ_CHECK(kept.size() == (described ? 2u : 1u));
+    const std::string* received = nullptr;
+    const std::string* description = nullptr;
+    for (const auto& [name, bytes] : kept) {
+        (name.starts_with(description_name + ".") ? description : received) = &bytes;
+    }
+    FUZZ_CHECK(received != nullptr);
+    check_size(ctx, *received);
+    if (described) {
+        FUZZ_CHECK(description != nullptr);
+        check_description(ctx, *description, paths.fname + paths.ext, received->size());
     }
 }

@@ -15,3 +15,9 @@ struct TransferContext;
 // layout, the mode and the record count from the receive's context.
 void check_received(const TransferContext& ctx, const TargetDir& target,
                     const std::optional<std::string>& contents);
+
+// After a receive whose end failed once the terminal was told that every record is stored: what
+// it kept is the received file, as long as the announced records make it, and for a data file its
+// description, which names the file and gives the kept file's size, the announced record count and
+// the field lengths.
+void check_kept(const TransferContext& ctx, const Files& kept);

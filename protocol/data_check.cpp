@@ -120,7 +120,10 @@ std::uint16_t write_record(TransferContext& ctx, int record_start, std::uint16_t
     }
     line[length++] = LF;
     ReceivedFile& file = receive.transfer_file->file();
-    if (file.write(line, static_cast<std::size_t>(length)) != static_cast<std::size_t>(length)) {
+    // Handed to the system before the ACK: a disk that fills up shows here, while the terminal
+    // can still be told, and not at the end, once it was told that every record is stored.
+    if (file.write(line, static_cast<std::size_t>(length)) != static_cast<std::size_t>(length) ||
+        !file.hand_to_system()) {
         file.note_failure();
         result = file.last_error() == FileError::device_full ? Er_DISKFULL : Er_PATH;
         return ack_eot(ctx, EOT, on_error_end);

@@ -5,7 +5,6 @@
 #include "base/trace.h"
 #include "files/names.h"
 #include "files/os_files.h"
-#include "files/received_description.h"
 #include "frames.h"
 #include "receive_buffer.h"
 #include "receive_disk_space.h"
@@ -25,7 +24,6 @@ constexpr std::size_t MAX_EXT_LEN = 4;  // with its dot
 constexpr int MAX_LENGTHS_AND_COUNT = 255;
 constexpr std::uint16_t PD3_RECORD_LEN = 128;
 constexpr std::uint16_t EX3_FN3_RECORD_LEN = 130;
-constexpr std::int64_t LINE_END_LEN = 2;  // CR LF on the disk
 constexpr char PLACEHOLDER[] = "(FILE)";
 
 // The end sequence a heading must carry: ETB when records follow, ETX when none do.
@@ -208,14 +206,8 @@ ResultCode pkt_chk_cont(TransferContext& ctx) {
     const int serial_len = ctx.line.comm.serial_numbers != 0 ? SERIAL_NO_LEN : 0;
     receive.rcv_limit = serial_len + transfer.layout.record_len + beyond_record;
 
-    // The older file and its description stay until the new ones are complete: the disk must
-    // hold both new ones beside them.
-    std::int64_t need = (transfer.layout.record_len + LINE_END_LEN) * receive.rcv_serial_no;
-    if (receive.transfer_file->described()) {
-        need += description_size(transfer, need, receive.rcv_serial_no);
-    }
-    if (need > diskfree(ctx, paths)) {
-        return Er_DISKFULL;
+    if (const ResultCode e = check_disk_space(ctx); e != Er_NOERROR) {
+        return e;
     }
     trace(ctx, " >pkt_chk_cont()=Er_NOERROR");
     return Er_NOERROR;

@@ -8,6 +8,7 @@ layers=(
     "serial"
     "files"
     "protocol"
+    "database"
     "app"
     "frontends/procedures"
     "frontends/console frontends/qt frontends/win32 terminal"
@@ -58,7 +59,7 @@ done < <(git ls-files '*.cpp' '*.h')
 # A transfer's state lives in its context (protocol/transfer_context.h), made by the command and
 # passed down: the layers from base/ to app/ declare no variable of their own for the program to
 # share, and below the commands nothing reads the loaded settings again.
-context_layers=(base serial files protocol app)
+context_layers=(base serial files protocol database app)
 while IFS=: read -r file line text; do
     echo "$file:$line: a variable the whole program shares; it belongs in the transfer's context: $text"
     status=1
@@ -67,7 +68,7 @@ done < <(git grep -n -E '^[[:space:]]*extern[[:space:]]' -- "${context_layers[@]
 while IFS=: read -r file line _; do
     echo "$file:$line: reads the loaded settings; take what the transfer needs from its context"
     status=1
-done < <(git grep -n -E '#[[:space:]]*include[[:space:]]*"settings/settings\.h"' -- base serial files protocol)
+done < <(git grep -n -E '#[[:space:]]*include[[:space:]]*"settings/settings\.h"' -- base serial files protocol database)
 
 # The front ends choose and show; they change no variable of a layer below them, the settings'
 # included (their functions change those): no statement of theirs begins with such a variable
@@ -79,7 +80,7 @@ while IFS=: read -r _ _ declaration; do
         status=1
     done < <(git grep -n -P "^\s*(\+\+|--)?$name\b[\w.\[\]()>-]*\s*([-+*/|&]?=(?!=)|\+\+|--|\.(clear|push_back|emplace_back|insert|erase|assign|swap)\()" -- \
                  'frontends/*.cpp' 'frontends/*.h' 'terminal/*.cpp' 'terminal/*.h')
-done < <(git grep -n -E '^[[:space:]]*extern[[:space:]]' -- settings base serial files protocol app |
+done < <(git grep -n -E '^[[:space:]]*extern[[:space:]]' -- settings base serial files protocol database app |
          grep -v -E 'extern[[:space:]]+(const|"C")[[:space:]]')
 
 # One name, one header: an include that names a header by its file name alone never has two to

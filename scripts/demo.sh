@@ -20,7 +20,8 @@ echo "demo: the output of apt-get, cmake and ninja goes to $log"
 scripts/setup.sh --log "$log" demo || failed "installing"
 echo "demo: building ostrel and ostrel-terminal in $build/"
 {
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_TESTS=OFF -DOSTREL_GUI=OFF &&
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_TESTS=OFF -DOSTREL_GUI=OFF \
+        -DOSTREL_DATABASES=OFF &&
         cmake --build "$build" --target ostrel ostrel-terminal
 } >>"$log" 2>&1 || failed "the build"
 exec "$build/bin/ostrel" demo

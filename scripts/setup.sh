@@ -7,9 +7,9 @@
 # When another process holds apt's locks, it waits for them (scripts/wait_for_apt.sh).
 set -euo pipefail
 
-# The two programs as configured with -DOSTREL_TESTS=OFF -DOSTREL_GUI=OFF: besides the C and C++
-# libraries, they include only the command-line parser (header-only); bench/, which that
-# configuration still reads, asks for nothing more.
+# The two programs as configured with -DOSTREL_TESTS=OFF -DOSTREL_GUI=OFF -DOSTREL_DATABASES=OFF:
+# besides the C and C++ libraries, they include only the command-line parser (header-only);
+# bench/, which that configuration still reads, asks for nothing more.
 demo_packages=(g++ cmake ninja-build libcli11-dev)
 # The rest of the build (the desktop program, the Windows build, the packages) and of the tests.
 full_packages=(
@@ -20,6 +20,7 @@ full_packages=(
     clang libclang-rt-14-dev
     lrzsz
     ser2net
+    libsqlite3-dev libpq-dev postgresql-15
     systemd
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
     xvfb xdotool imagemagick fonts-wine openbox

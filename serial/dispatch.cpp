@@ -14,14 +14,18 @@ constexpr std::int64_t MICROS_PER_MILLI = 1000;
 // comes a few hundred microseconds late, and the text's last byte would wait for it.
 constexpr std::int64_t WAKE_LATENESS_US = 300;
 
-// The nearest of the deadlines that end every wait: the timer's and the whole transfer's.
-Millis nearest_deadline(LineContext& ctx) {
+// The nearest of the deadlines that end every wait: the timer's and the whole transfer's, and
+// the caller's own bound.
+Millis nearest_deadline(LineContext& ctx, const Wait& bound) {
     Millis wait = timer_due_in(ctx);
     if (wait < 0) {
         wait = IDLE_INTERVAL;
     }
     if (const Millis limit = transfer_limit_due_in(ctx); limit >= 0) {
         wait = std::min(wait, limit);
+    }
+    if (bound.most_ms >= 0) {
+        wait = std::min(wait, bound.most_ms);
     }
     return wait;
 }
@@ -114,7 +118,7 @@ WaitEnd dispatch_pending(LineContext& ctx, Wait wait) {
     if (wait.what == WaitFor::timer) {
         // Bytes that keep coming (a terminal still sending when an abort ends the receive) must
         // not end this wait, or it would spin on them until the timer is due: nobody reads them.
-        pump(ctx, nearest_deadline(ctx), NO_PORT_WAIT);
+        pump(ctx, nearest_deadline(ctx, wait), NO_PORT_WAIT);
         return after_wait(ctx);
     }
     if (!found_empty) {
@@ -122,8 +126,8 @@ WaitEnd dispatch_pending(LineContext& ctx, Wait wait) {
         pump(ctx, 0, com_wait_fd(ctx));
         return after_wait(ctx);
     }
-    const std::int64_t sleep_us =
-        std::min(paced_sleep_us(ctx, wait.text_left), nearest_deadline(ctx) * MICROS_PER_MILLI);
+    const std::int64_t sleep_us = std::min(paced_sleep_us(ctx, wait.text_left),
+                                           nearest_deadline(ctx, wait) * MICROS_PER_MILLI);
     // Below a millisecond the few bytes' own wake-ups cost little; and a sleep that short passes
     // no time on a clock of whole milliseconds, which would never end the plan.
     if (sleep_us >= MICROS_PER_MILLI) {
@@ -133,7 +137,7 @@ WaitEnd dispatch_pending(LineContext& ctx, Wait wait) {
         ask_stop(ctx, ctx.frontend->sleep_through(sleep_us));
         return after_wait(ctx);
     }
-    pump(ctx, nearest_deadline(ctx), com_wait_fd(ctx));
+    pump(ctx, nearest_deadline(ctx, wait), com_wait_fd(ctx));
     ctx.dispatch.woken_by_port = true;
     return after_wait(ctx);
 }

@@ -40,6 +40,9 @@ struct Wait {
     // It never sleeps past the timer nor longer than PACED_WAIT_MOST_MS, so that a line faster
     // than its settings costs little and an Abort is still served at once.
     std::uint16_t text_left = 0;
+    // The longest the wait may sleep, for a caller that has something of its own to look at
+    // (the receive loop's store running in another process); -1: as long as the deadlines allow.
+    std::int64_t most_ms = -1;
 };
 
 inline constexpr std::int64_t PACED_WAIT_MOST_MS = 50;

@@ -9,7 +9,9 @@
 #include "app/command_line_usage.h"
 #include "app/results.h"
 #include "app/table_commands.h"
+#include "base/usage.h"
 #include "console_frontend.h"
+#include "database/identifiers.h"
 #include "line_options.h"
 #include "standard_output.h"
 
@@ -25,6 +27,8 @@ struct ExportCommand {
     bool trim = true;
     bool header = true;
     std::string encoding;
+    std::optional<std::string> to;
+    std::optional<std::string> table;
 };
 
 struct ImportCommand {
@@ -35,6 +39,9 @@ struct ImportCommand {
     std::vector<std::string> names;
     bool header = true;
     std::string encoding;
+    std::optional<std::string> from;
+    std::optional<std::string> table;
+    std::optional<std::string> transfer;
 };
 
 // Standard output may carry the data itself, so every line of the log goes to standard error.
@@ -42,6 +49,11 @@ class DataConsole : public ConsoleFrontend {
   public:
     void log_line(std::string_view text) override { std::cerr << text << '\n' << std::flush; }
 };
+
+// A usage error, told before anything is opened.
+int refuse(const std::string& option, const std::string& why) {
+    return usage_error("ostrel", {option, why, {}});
+}
 
 // The options that say how the data file is stored and how its values are written.
 void add_file_options(CLI::App& command, LineOverrides& mode, std::vector<std::string>& names,
@@ -70,11 +82,40 @@ int run_with_data_console(const LineOverrides& mode, const auto& command) {
     return outcome.result == Er_NOERROR ? Er_NOERROR : report_result(outcome, console);
 }
 
-Outcome run_export(const ExportCommand& command, const TransferOptions& options) {
+// The database of --to or --from, and the names its table takes: false, with the usage error
+// told, when one of them is none.
+bool database_of(const std::string& option, const std::string& url_text,
+                 const std::optional<std::string>& table, const std::vector<std::string>& names,
+                 DatabaseUrl& url, std::optional<std::string>& table_name,
+                 std::vector<std::string>& columns) {
+    std::string why;
+    std::optional<DatabaseUrl> parsed = parse_database_url(url_text, why);
+    if (!parsed) {
+        refuse(option, why);
+        return false;
+    }
+    url = std::move(*parsed);
+    if (table && !check_table_name(*table, why)) {
+        refuse("--table", why);
+        return false;
+    }
+    table_name = table ? std::optional<std::string>(lower_case(*table)) : std::nullopt;
+    if (!column_names(names, columns, why)) {
+        refuse("--names", why);
+        return false;
+    }
+    return true;
+}
+
+Outcome run_export(const ExportCommand& command, const TransferOptions& options,
+                   const StorePlan* plan) {
     DataTable table;
     if (Outcome loaded = load_data_file(options, command.file, command.fields, table);
         loaded.result != Er_NOERROR) {
         return loaded;
+    }
+    if (plan != nullptr) {
+        return export_to_database(command.file, table, *plan);
     }
     const ExportOptions how{command.format == "json" ? ExportFormat::json_lines : ExportFormat::csv,
                             command.names, command.trim, command.header};
@@ -92,17 +133,65 @@ Outcome run_export(const ExportCommand& command, const TransferOptions& options)
     return {};
 }
 
+int export_command(const ExportCommand& command) {
+    std::optional<StorePlan> plan;
+    if (command.to) {
+        plan.emplace();
+        if (!database_of("--to", *command.to, command.table, command.names, plan->url, plan->table,
+                         plan->names)) {
+            return EXIT_USAGE;
+        }
+        plan->trim = command.trim;
+        plan->encoding = command.encoding;
+    }
+    return run_with_data_console(command.mode, [&](const TransferOptions& options) {
+        return run_export(command, options, plan ? &*plan : nullptr);
+    });
+}
+
+int import_command_line(const ImportCommand& command) {
+    if (!command.from) {
+        if (command.csv.empty()) {
+            return refuse("import", "name the CSV file, or the database with --from");
+        }
+        return run_with_data_console(command.mode, [&](const TransferOptions& options) {
+            return import_command(options, command.csv, command.output, command.fields,
+                                  {command.names, command.header}, command.encoding);
+        });
+    }
+    if (!command.table) {
+        return refuse("--from", "name the table to read with --table");
+    }
+    DatabaseImport from;
+    std::optional<std::string> table;
+    if (!database_of("--from", *command.from, command.table, command.names, from.url, table,
+                     from.names)) {
+        return EXIT_USAGE;
+    }
+    from.table = *table;
+    from.transfer = command.transfer;
+    from.encoding = command.encoding;
+    return run_with_data_console(command.mode, [&](const TransferOptions& options) {
+        return import_from_database(options, from, command.output, command.fields);
+    });
+}
+
 }  // namespace
 
 void add_data_commands(CLI::App& app, int& status) {
     auto out = std::make_shared<ExportCommand>();
     CLI::App* exporting = app.add_subcommand(
-        "export", "Write a data file's records as CSV or JSON Lines, split by its field lengths");
+        "export",
+        "Write a data file's records as CSV or JSON Lines, or into a database, split by its field "
+        "lengths");
     exporting->add_option("FILE", out->file, "The data file")->required();
-    exporting->add_option("-o,--output", out->output, "File to write (default: standard output)")
-        ->type_name("OUT");
-    exporting->add_option("--format", out->format, "csv (the default) or json (JSON Lines)")
-        ->check(one_of({"csv", "json"}, "no such format"));
+    CLI::Option* output =
+        exporting
+            ->add_option("-o,--output", out->output, "File to write (default: standard output)")
+            ->type_name("OUT");
+    CLI::Option* format =
+        exporting->add_option("--format", out->format, "csv (the default) or json (JSON Lines)")
+            ->check(one_of({"csv", "json"}, "no such format"));
     exporting
         ->add_option("--fields", out->fields,
                      "Field lengths, such as 10,5,20 (instead of its .FLD)")
@@ -110,31 +199,49 @@ void add_data_commands(CLI::App& app, int& status) {
     add_switch(*exporting, out->trim, "--trim",
                "Leave out the blanks that pad each value (the default)", "--keep-blanks",
                "Keep every value at its field's length");
-    exporting->add_flag_callback(
+    CLI::Option* no_header = exporting->add_flag_callback(
         "--no-header", [out] { out->header = false; }, "No first row of field names (CSV)");
     add_file_options(*exporting, out->mode, out->names, out->encoding);
-    exporting->callback([out, &status] {
-        status = run_with_data_console(
-            out->mode, [&](const TransferOptions& options) { return run_export(*out, options); });
-    });
+    CLI::Option* to =
+        exporting
+            ->add_option("--to", out->to,
+                         "The database to store the records in, in one transaction: sqlite:PATH "
+                         "or postgresql://...")
+            ->type_name("URL");
+    to->excludes(output)->excludes(format)->excludes(no_header);
+    exporting
+        ->add_option("--table", out->table,
+                     "The table of the records (default: the file's name, such as stock)")
+        ->type_name("NAME")
+        ->needs(to);
+    exporting->callback([out, &status] { status = export_command(*out); });
 
     auto in = std::make_shared<ImportCommand>();
-    CLI::App* importing =
-        app.add_subcommand("import", "Make a data file and its .FLD from CSV, ready to send");
-    importing->add_option("CSV", in->csv, "The CSV file")->required();
+    CLI::App* importing = app.add_subcommand(
+        "import", "Make a data file and its .FLD from CSV, or from a database, ready to send");
+    CLI::Option* csv = importing->add_option("CSV", in->csv, "The CSV file");
     importing->add_option("-o,--output", in->output, "The data file to write")
         ->type_name("FILE")
         ->required();
     importing->add_option("--fields", in->fields, "Field lengths, such as 10,5,20")
         ->type_name("LIST")
         ->required();
-    importing->add_flag_callback(
+    CLI::Option* first_row = importing->add_flag_callback(
         "--no-header", [in] { in->header = false; }, "The first row is a record, not the names");
     add_file_options(*importing, in->mode, in->names, in->encoding);
-    importing->callback([in, &status] {
-        status = run_with_data_console(in->mode, [&](const TransferOptions& options) {
-            return import_command(options, in->csv, in->output, in->fields, {in->names, in->header},
-                                  in->encoding);
-        });
-    });
+    CLI::Option* from =
+        importing
+            ->add_option("--from", in->from,
+                         "The database to read one transfer's rows from (instead of a CSV file)")
+            ->type_name("URL");
+    from->excludes(csv)->excludes(first_row);
+    importing->add_option("--table", in->table, "The table to read (with --from)")
+        ->type_name("NAME")
+        ->needs(from);
+    importing
+        ->add_option("--transfer", in->transfer,
+                     "The transfer whose rows to read (default: the latest)")
+        ->type_name("ID")
+        ->needs(from);
+    importing->callback([in, &status] { status = import_command_line(*in); });
 }

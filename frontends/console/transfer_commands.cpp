@@ -121,10 +121,13 @@ void add_transfer_commands(CLI::App& app, int& status) {
     receive->add_option("PATH", receive_options->path,
                         "Directory to store the file under the name it arrives with, or the name "
                         "to store it as (default: the current directory)");
-    receive->add_flag("--loop", receive_options->loop,
-                      "Receive file after file, waiting for each terminal without a time limit, "
-                      "until Ctrl-C, SIGTERM or SIGHUP");
+    CLI::Option* loop =
+        receive->add_flag("--loop", receive_options->loop,
+                          "Receive file after file, waiting for each terminal without a time "
+                          "limit, until Ctrl-C, SIGTERM or SIGHUP");
     add_receive_extras(*receive, receive_options->receive_extras);
+    // The store runs beside the loop's waits; a receive alone has no loop to run beside.
+    receive->get_option("--store")->needs(loop);
     add_transfer_extras(*receive, receive_options->extras);
     add_line_options(*receive, receive_options->line);
     receive->callback([receive_options, &status] {

@@ -11,7 +11,9 @@
 #include "base/cause.h"
 #include "base/system_text.h"
 #include "base/usage.h"
+#include "database/database_url.h"
 #include "files/backup_names.h"
+#include "files/code_page.h"
 #include "files/os_files.h"
 #include "files/transfer_checks.h"
 
@@ -97,6 +99,18 @@ void add_receive_extras(CLI::App& command, ReceiveExtras& extras) {
                     "After each file received, run this program with the stored file's path (no "
                     "shell)")
         ->type_name("PROGRAM");
+    CLI::Option* store =
+        command
+            .add_option("--store", extras.store,
+                        "(with --loop) Store the records of each data file received in this "
+                        "database: sqlite:PATH or postgresql://...")
+            ->type_name("URL");
+    command
+        .add_option("--encoding", extras.encoding,
+                    "(with --store) The terminals' code page, such as CP437: values are stored "
+                    "as UTF-8 (default: they are UTF-8 already)")
+        ->type_name("CODEPAGE")
+        ->needs(store);
 }
 
 bool apply_transfer_extras(const TransferExtras& extras, TransferOptions& options) {
@@ -130,6 +144,19 @@ bool apply_receive_extras(const ReceiveExtras& extras, TransferOptions& options)
                            "give the path of a program that you may run, or a name on the PATH"});
         }
         options.after.program = *extras.run;
+    }
+    if (extras.store) {
+        std::string why;
+        std::optional<DatabaseUrl> url = parse_database_url(*extras.store, why);
+        if (!url) {
+            return refuse({"--store", why, {}});
+        }
+        // A code page that the system lacks would have every file wait for ever.
+        if (!extras.encoding.empty() && !CodePage(extras.encoding).valid()) {
+            return refuse(
+                {"--encoding", "no code page " + extras.encoding + " on this system", {}});
+        }
+        options.after.store = StorePlan{std::move(*url), std::nullopt, {}, true, extras.encoding};
     }
     return true;
 }

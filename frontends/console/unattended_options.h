@@ -8,7 +8,8 @@
 #include "app/transfer_options.h"
 
 // The options of send and receive for scripts and services: the transfer log and a time limit on
-// each transfer, and for receive the backups of older files and the program run after each one.
+// each transfer, and for receive the backups of older files, the program run after each one and
+// the database its data files go to.
 struct TransferExtras {
     std::optional<std::string> log;
     std::optional<double> max_time;  // seconds
@@ -18,6 +19,8 @@ struct ReceiveExtras {
     std::optional<std::string> backup;  // the word of --backup[=CONTROL], "true" when bare
     std::optional<std::string> suffix;
     std::optional<std::string> run;
+    std::optional<std::string> store;  // the database of --store
+    std::string encoding;              // the terminals' code page of the values stored
 };
 
 void add_transfer_extras(CLI::App& command, TransferExtras& extras);

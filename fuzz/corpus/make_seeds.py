@@ -11,6 +11,7 @@ SOH, STX, ETX, ENQ, EOT = b"\x01", b"\x02", b"\x03", b"\x05", b"\x04"
 
 BCC, SERIAL, BINARY, TRACE = 0x01, 0x02, 0x04, 0x08
 ROOMY_DISK = 0xC0  # in the heading and receive targets
+NEARLY_FULL_DISK = 0x80
 FAILING_DISK = 0x40
 
 
@@ -130,6 +131,16 @@ def heading_check():
         (BCC | ROOMY_DISK, chosen(b"PROG", b".PD3"), stored(heading_body("ITEMS", 1, [4]))),
         (BCC | TRACE | FAILING_DISK, bytes([placeholder]),
          stored(heading_body("DATA.TXT", 5, [9, 10, 99, 100, 199]))),
+        # Through the site's links: to a file elsewhere, to nothing, to a folder.
+        (BCC | SERIAL | ROOMY_DISK, bytes([placeholder | bcc_made_right]),
+         stored(heading_body("LINKED.TXT", 2, [10]))),
+        (BCC | SERIAL | ROOMY_DISK, bytes([placeholder | bcc_made_right]),
+         stored(heading_body("GONE.TXT", 2, [10]))),
+        (BCC | SERIAL | ROOMY_DISK, bytes([placeholder | bcc_made_right]),
+         stored(heading_body("SHARED.TXT", 2, [10]))),
+        # Room for the records only in the older file's: written over it.
+        (BCC | SERIAL | NEARLY_FULL_DISK, bytes([placeholder | bcc_made_right]),
+         stored(heading_body("DATA.TXT", 3, [100]))),
     ]
     for i, (options, naming, text) in enumerate(seeds):
         write("heading_check", "heading%02d" % i, bytes([options]) + naming + text)
@@ -189,11 +200,23 @@ def receive():
          burst(ENQ) + text(SOH, heading_body("DATA.TXT", 2, [3]))
          + text(STX, b"00001ABC") + burst(STX + stored(b"00002DEF"), 0x02)),
     ]
+    hundreds = [b"%05d" % n + bytes([ord("a") + n]) * 100 for n in (1, 2, 3)]
+    seeds += [
+        # Through the site's links: to a file elsewhere, to nothing, to a folder.
+        (BCC | SERIAL | placeholder | ROOMY_DISK,
+         session(heading_body("LINKED.TXT", 2, [10]), b"00001" + b"L" * 10, b"00002" + b"M" * 10)),
+        (BCC | SERIAL | placeholder | ROOMY_DISK, session(heading_body("GONE.TXT", 1, [10]))),
+        (BCC | SERIAL | placeholder | ROOMY_DISK, session(heading_body("SHARED.TXT", 1, [10]))),
+        # Room for the records only in the older file's: written over it.
+        (BCC | SERIAL | data_txt | NEARLY_FULL_DISK,
+         session(heading_body("DATA.TXT", 3, [100]), *hundreds)),
+    ]
     faults = [0] * len(seeds)
-    # The first session again, its disk failing at its second file (the description), and at its
-    # renames.
-    seeds += [seeds[0], seeds[0], seeds[0]]
-    faults += [2, FAULT_IO | 18, 24]
+    # The first session again, its disk failing at its second file (the description), while the
+    # description is written and at the description's and the file's renames once every record
+    # is acknowledged; the linked one and the one written over at their ends.
+    seeds += [seeds[0]] * 4 + [seeds[6], seeds[9]]
+    faults += [2, FAULT_IO | 21, 34, 36, FAULT_IO | 30, 33]
     for i, ((options, data), fault) in enumerate(zip(seeds, faults)):
         write("receive", "session%02d" % i, bytes([options, fault]) + data)
 

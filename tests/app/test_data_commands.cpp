@@ -84,6 +84,11 @@ TEST_P(ImportRefusal, TellsTheLineAndColumnAndWritesNothing) {
 
 const std::string HEADING = "ITEM,TEXT,QTY\r\n";
 
+// A quoted value of n double quotes, each doubled: 2 + 2n bytes.
+std::string quotes(std::size_t n) {
+    return "\"" + std::string(2 * n, '"') + "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Data, ImportRefusal,
     ::testing::Values(
@@ -121,6 +126,22 @@ INSTANTIATE_TEST_SUITE_P(
                 " 7 : Parameter mismatch.",
                 "line 2, column 2: a quoted value must be followed by a comma or the end of its "
                 "line"},
+        // Fields of 6, 20 and 5 bytes: each quoted, each byte a doubled quote, two commas.
+        Refusal{"RowPastTheLongestARecordTakes",
+                HEADING + quotes(6) + "," + quotes(20) + "," + quotes(6) + "\r\n", Er_RECLEN,
+                " 6 : Record length is out of range.",
+                "line 2, column 3: the row runs past 70 bytes, the most that a record of these "
+                "fields takes"},
+        // With a code page, a byte of a field may be a character of four bytes in UTF-8.
+        Refusal{"RowPastTheLongestARecordTakesInTheCodePage",
+                HEADING + std::string(133, 'x') + "\r\n",
+                Er_RECLEN,
+                " 6 : Record length is out of range.",
+                "line 2, column 1: the row runs past 132 bytes, the most that a record of these "
+                "fields takes",
+                "6,20,5",
+                {},
+                "CP437"},
         Refusal{"HeadingOtherThanTheNames",
                 "ITEM,NAME,QTY\r\n",
                 Er_PARAM,
@@ -176,6 +197,14 @@ TEST_F(DataCommandTest, ImportRefusesWhatASendCouldNotTake) {
     EXPECT_EQ(import_csv(dir / "NONE.CSV", dir / "ITEMS.DAT", "6,20,5", {}, ""), Er_FILENOTFOUND);
     EXPECT_THAT(front.log, ElementsAre(" 1 : Designated file not found."));
     EXPECT_THAT(front.causes, ElementsAre("cannot open " + dir / "NONE.CSV"));
+
+    // A folder is no CSV file either.
+    front.log.clear();
+    front.causes.clear();
+    std::filesystem::create_directory(dir / "FOLDER.CSV");
+    EXPECT_EQ(import_csv(dir / "FOLDER.CSV", dir / "ITEMS.DAT", "6,20,5", {}, ""), Er_FILENOTFOUND);
+    EXPECT_THAT(front.log, ElementsAre(" 1 : Designated file not found."));
+    EXPECT_THAT(front.causes, ElementsAre(dir / "FOLDER.CSV" + ": a folder, not a file"));
 }
 
 TEST_F(DataCommandTest, ImportMoreRecordsThanASendTakesIsRefused) {
@@ -213,6 +242,17 @@ TEST_F(DataCommandTest, ImportTakesTheUtf8OfASpreadsheetIntoTheCodePage) {
     EXPECT_EQ(dir.read("ITEMS.DAT"),
               "100234M\x81ller              1    \r\n"
               "100235\xab Zoll              2    \r\n");
+}
+
+// The longest row that a record can take is taken; so is a heading longer than any record, its
+// names being no values of the fields.
+TEST_F(DataCommandTest, ImportTakesTheLongestRowsThatTheFieldsAllow) {
+    ASSERT_EQ(import(HEADING + quotes(6) + "," + quotes(20) + "," + quotes(5) + "\r\n"),
+              Er_NOERROR);
+    EXPECT_EQ(dir.read("ITEMS.DAT"), std::string(31, '"') + "\r\n");
+
+    ASSERT_EQ(import("QUANTITY," + std::string(255, 'N') + "\r\n5,x\r\n", "1,1"), Er_NOERROR);
+    EXPECT_EQ(dir.read("ITEMS.DAT"), "5x\r\n");
 }
 
 TEST_F(DataCommandTest, ImportWithoutAHeadingTakesTheFirstRowAsARecord) {

@@ -1,6 +1,7 @@
 #include "mounted_folder.h"
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,4 +63,23 @@ bool fill_the_disk(const std::string& filler) {
     const bool full = errno == ENOSPC;
     std::fclose(file);
     return full;
+}
+
+bool leave_free(const std::string& filler, unsigned long bytes) {
+    const std::string folder = filler.substr(0, filler.find_last_of('/') + 1);
+    struct statvfs disk {};
+    if (statvfs(folder.c_str(), &disk) != 0) {
+        return false;
+    }
+    const unsigned long free = disk.f_bavail * disk.f_frsize;
+    if (free < bytes) {
+        return false;
+    }
+    std::FILE* file = std::fopen(filler.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const std::string filling(free - bytes, 'F');
+    const bool written = std::fwrite(filling.data(), 1, filling.size(), file) == filling.size();
+    return std::fclose(file) == 0 && written;
 }

@@ -29,3 +29,5 @@ bool running_as_root();
 // Writes into the file named until its disk has no room left; false when the writing stopped
 // for another reason.
 bool fill_the_disk(const std::string& filler);
+// Writes into the file named until its disk has only `bytes` left; false when it cannot.
+bool leave_free(const std::string& filler, unsigned long bytes);

@@ -9,6 +9,7 @@
 #include "file_transfer.h"
 #include "mounted_folder.h"
 #include "record_lines.h"
+#include "tests/support/kept_files.h"
 
 namespace fs = std::filesystem;
 
@@ -44,10 +45,13 @@ struct FolderCase {
     bool as_nobody;
     std::string records;
     std::vector<std::string> terminal_options;
-    std::function<void(ReceiveFolder&)> during;  // while ostrel runs, once the heading is taken
-    const char* heading_answer;
+    std::function<void(ReceiveFolder&)>
+        during;         // while ostrel runs, once the terminal told `event`
+    const char* event;  // what the terminal must tell
     int result;
     bool stored;  // the new pair in place; else the folder exactly as it was
+    // The terminal was told that every record is stored: they are kept beside the older pair.
+    bool kept = false;
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) {
@@ -128,25 +132,34 @@ TEST_P(ReceiveFolder, DecidesAtTheHeadingAndCommitsThePairOrChangesNothing) {
     }
 
     Background ostrel(argv);
-    bool heading_answered = false;
+    bool told = false;
     if (c.during) {
-        heading_answered = wait_for_event(c.heading_answer);
+        told = wait_for_event(c.event);
         c.during(*this);
     }
     const Finished run = ostrel.wait();
     const Finished seen = terminal->wait();
 
-    heading_answered = heading_answered || seen.out.find(c.heading_answer) != std::string::npos;
-    EXPECT_TRUE(heading_answered) << "the terminal saw no \"" << c.heading_answer << "\"\n"
-                                  << seen.out;
+    told = told || seen.out.find(c.event) != std::string::npos;
+    EXPECT_TRUE(told) << "the terminal saw no \"" << c.event << "\"\n" << seen.out;
     EXPECT_EQ(run.status, c.result) << run.out << run.err;
     Folder after = folder();
     if (filled) {
         after.erase("FILLER");
     }
+    const Folder kept = take_kept(after);
     if (!c.stored) {
         EXPECT_EQ(after, before);
         EXPECT_NE(run.err.find("ostrel: "), std::string::npos) << "no cause line";
+        ASSERT_EQ(kept.empty(), !c.kept);
+        if (c.kept) {
+            EXPECT_EQ(kept.at("STOCK.DAT").contents, c.records);
+            EXPECT_NE(run.err.find(".kept: holds the records"), std::string::npos) << run.err;
+            // Its description kept beside it, or where the disk takes none, its lengths told.
+            const bool described = kept.count("STOCK.FLD") == 1 ||
+                                   run.err.find("): fields 6 20 5") != std::string::npos;
+            EXPECT_TRUE(described) << run.err;
+        }
         return;
     }
     ASSERT_EQ(after.size(), 2u) << "a temporary file or an older file is left";
@@ -228,8 +241,20 @@ const FolderCase folder_cases[] = {
      {"--delay", "500"},
      [](ReceiveFolder& f) { f.fill(); },
      HEADING_TAKEN,
-     71,
+     72,
      false},
+    // Every record stored and acknowledged, and then the disk is full: the description cannot
+    // be written, and the records stay beside the older pair.
+    {"DiskFullOnceEveryRecordIsStored",
+     {},
+     false,
+     record_lines(3, FileTransfer::RECORD_LEN, 27),
+     {"--delay", "500"},
+     [](ReceiveFolder& f) { f.fill(); },
+     "text 00003 ok",
+     72,
+     false,
+     true},
     {"KilledReceiveThenANormalOne",
      [](ReceiveFolder& f) { f.kill_a_receive(); },
      false,

@@ -10,6 +10,7 @@
 #include "files/received_description.h"
 #include "files/received_output.h"
 #include "files_fixture.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/noted_cause.h"
 
 namespace {
@@ -106,11 +107,27 @@ class BackupTest : public FilesFixture {
         return true;
     }
 
+    // The end of the receive: a successful one commits, unless the output could not be
+    // prepared or written (then the terminal is told, and nothing is kept).
     ResultCode store(const BackupPlan& plan) {
-        if (!receive(plan)) {
-            return write_fld(ctx, output, Er_PATH, 1);
+        told_stored = receive(plan);
+        return write_fld(ctx, output, told_stored ? Er_NOERROR : Er_PATH, 1);
+    }
+
+    // After a failure: the folder as it was, and the record kept with its description where the
+    // terminal was told it is stored.
+    void expect_older_pair_and_kept_record(const Files& before) {
+        Files after = dir.snapshot();
+        const Files kept = take_kept(after);
+        EXPECT_EQ(after, before);
+        if (!told_stored) {
+            EXPECT_TRUE(kept.empty());
+            return;
         }
-        return write_fld(ctx, output, Er_NOERROR, 1);
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_EQ(kept.at("DATA.TXT"), "new record\r\n");
+        EXPECT_NE(kept.at("DATA.FLD").find("size\t12\r\nrecord\t1\r\nfield\t10"),
+                  std::string::npos);
     }
 
     // The names of the folder with the first line of each.
@@ -123,6 +140,7 @@ class BackupTest : public FilesFixture {
     }
 
     ReceivedOutput output{ctx};
+    bool told_stored = false;
 };
 
 TEST_F(BackupTest, NumberedBackupsOfThePairShareOneNumber) {
@@ -184,7 +202,7 @@ TEST_F(BackupTest, ABackupNameThatCannotTakeTheFileRefusesTheReceiveAsItWas) {
     std::filesystem::create_directory(dir.path() / "DATA.FLD~");
     const Files before = dir.snapshot();
     EXPECT_EQ(store({BackupControl::simple, "~"}), Er_PATH);
-    EXPECT_EQ(dir.snapshot(), before);
+    expect_older_pair_and_kept_record(before);
     EXPECT_EQ(take_failure_cause(ctx.causes),
               cause_text({dir / "DATA.FLD~", "is a directory", {}}));
 }
@@ -224,7 +242,7 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
             succeeded = file_faults.counted < step;
             file_faults = FileFaults{};
             if (result != Er_NOERROR) {
-                EXPECT_EQ(dir.snapshot(), before);
+                expect_older_pair_and_kept_record(before);
                 EXPECT_TRUE(take_failure_cause(ctx.causes)) << "no cause noted";
                 continue;
             }
@@ -237,6 +255,61 @@ TEST_F(BackupTest, AFailureAtAnyStepLeavesTheFolderAsItWas) {
             EXPECT_EQ(dir.snapshot(), expected);
             ASSERT_LT(step, 200) << "the end of a receive never ran through";
         }
+    }
+}
+
+// A site that links the pair to places of its own, in two folders: the links stay, the files they
+// lead to are replaced (the description first), each backed up beside itself; a failure at any
+// step leaves both places as they were.
+TEST_F(BackupTest, ALinkedPairIsReplacedWhereItsLinksLead) {
+    TempDir data_place;
+    TempDir description_place;
+    std::error_code no_links;
+    std::filesystem::create_symlink(data_place / "items.dat", dir.path() / "PROBE", no_links);
+    if (no_links) {
+        GTEST_SKIP() << "the system makes no symbolic links here: " << no_links.message();
+    }
+    std::filesystem::remove(dir.path() / "PROBE");
+    bool succeeded = false;
+    for (long step = 1; !succeeded; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (const TempDir* place : {&dir, &data_place, &description_place}) {
+            for (const auto& entry : std::filesystem::directory_iterator(place->path())) {
+                std::filesystem::remove(entry.path());
+            }
+        }
+        data_place.write("items.dat", "older\r\n");
+        description_place.write("items.fld", "fields 5\r\n");
+        std::filesystem::create_symlink(data_place / "items.dat", dir.path() / "DATA.TXT");
+        std::filesystem::create_symlink(description_place / "items.fld", dir.path() / "DATA.FLD");
+        const Files data_before = data_place.snapshot();
+        const Files description_before = description_place.snapshot();
+        file_faults = FileFaults{.fail_at = step, .error_number = EIO};
+        const ResultCode result = store({BackupControl::numbered, "~"});
+        succeeded = file_faults.counted < step;
+        file_faults = FileFaults{};
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "DATA.TXT"));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "DATA.FLD"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+        Files data_after = data_place.snapshot();
+        const Files kept = take_kept(data_after);
+        if (result != Er_NOERROR) {
+            EXPECT_EQ(data_after, data_before);
+            EXPECT_EQ(description_place.snapshot(), description_before);
+            EXPECT_EQ(kept.size(), told_stored ? 2u : 0u) << "beside the file the link leads to";
+            if (told_stored) {
+                EXPECT_EQ(kept.at("items.dat"), "new record\r\n");
+            }
+            continue;
+        }
+        const Files data_expected = {{"items.dat", "new record\r\n"},
+                                     {"items.dat.~1~", "older\r\n"}};
+        EXPECT_EQ(data_after, data_expected);
+        const Files description_after = description_place.snapshot();
+        EXPECT_EQ(description_after.size(), 2u);
+        EXPECT_EQ(description_after.at("items.fld.~1~"), "fields 5\r\n");
+        EXPECT_NE(description_after.at("items.fld").find("file\tDATA.TXT"), std::string::npos);
+        ASSERT_LT(step, 200) << "the end of a receive never ran through";
     }
 }
 

@@ -101,6 +101,129 @@ TEST(CsvReader, FaultsTellTheLineAndColumnWhereTheyBegin) {
     }
 }
 
+// The pieces of a text, a few bytes at a time, as a file may hand them over: a row, a quote pair
+// or a CR LF may be cut anywhere.
+class PiecesOf : public CsvInput {
+  public:
+    PiecesOf(std::string_view text, std::size_t size) : text_(text), size_(size) {}
+    std::string_view more() override {
+        const std::string_view piece = text_.substr(0, size_);
+        text_.remove_prefix(piece.size());
+        return piece;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t size_;
+};
+
+TEST(CsvReader, PiecesOfAnySizeReadAsTheWholeText) {
+    const std::string texts[] = {
+        "a,b\r\nc,d\r\n",
+        "\"a,b\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",x\r\nlast,\"\"\r\n",
+        "\r\n\"\"\r\na\rb,\r\nend\r",
+        "\xef\xbb\xbfx,\xef\xbb\r\n",
+    };
+    for (const std::string& text : texts) {
+        CsvReader whole(text);
+        whole.skip_utf8_mark();
+        std::vector<std::vector<std::string>> expected;
+        for (CsvRow row; whole.next(row);) {
+            expected.push_back(row.values);
+        }
+        for (std::size_t size = 1; size <= 4; ++size) {
+            SCOPED_TRACE(::testing::PrintToString(text) + " in pieces of " + std::to_string(size));
+            PiecesOf pieces(text, size);
+            CsvReader reader(pieces);
+            reader.skip_utf8_mark();
+            std::vector<std::vector<std::string>> rows;
+            for (CsvRow row; reader.next(row);) {
+                rows.push_back(row.values);
+            }
+            EXPECT_FALSE(reader.fault());
+            EXPECT_EQ(rows, expected);
+        }
+    }
+    // Only the whole mark is stepped over; what only begins like it is text.
+    CsvReader partial("\xef\xbbx\r\n");
+    partial.skip_utf8_mark();
+    CsvRow row;
+    ASSERT_TRUE(partial.next(row));
+    EXPECT_THAT(row.values, ElementsAre("\xef\xbbx"));
+}
+
+// A row's bytes are counted as they are read, its line end aside: one at the bound is taken, the
+// byte after it is refused where it stands.
+TEST(CsvReader, ARowPastItsBoundIsRefusedAsSoonAsItIsRead) {
+    struct Case {
+        std::string text;
+        std::size_t bound;
+        int column = 0;  // of the fault; 0: the rows are taken
+    };
+    const Case cases[] = {
+        {"abcdef\r\n", 6},
+        {"abcdefg\r\n", 6, 1},
+        {"a,\"\"\"\"\"\"\r\nabcdef\n", 8},  // quotes and commas count, line ends do not
+        {"ab,\"\"\"\"\"\"\r\n", 8, 2},
+        {"abcde,\r\n", 6},
+        {"abcdef,\r\n", 6, 2},  // the comma that would begin a second value
+        {"\"a\r\nb\"\r\n", 6},  // a line end inside quotes is a byte of the value
+        {"\"a\r\nbc\"\r\n", 6, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        CsvReader reader(c.text);
+        reader.limit_rows(c.bound);
+        CsvRow row;
+        while (reader.next(row)) {
+        }
+        if (c.column == 0) {
+            EXPECT_FALSE(reader.fault()) << reader.fault()->what;
+            continue;
+        }
+        ASSERT_TRUE(reader.fault());
+        EXPECT_TRUE(reader.fault()->too_long);
+        EXPECT_EQ(reader.fault()->line, 1);
+        EXPECT_EQ(reader.fault()->column, c.column);
+        EXPECT_EQ(reader.fault()->what, "the row runs past " + std::to_string(c.bound) +
+                                            " bytes, the most that a record of these fields takes");
+    }
+}
+
+// A text without end: a line that never ends, or a quote that is never closed.
+class Endless : public CsvInput {
+  public:
+    explicit Endless(std::string start) : start_(std::move(start)) {}
+    std::string_view more() override {
+        served += sizeof piece_;
+        if (!started_) {
+            started_ = true;
+            return start_;
+        }
+        return {piece_, sizeof piece_};
+    }
+    std::size_t served = 0;
+
+  private:
+    std::string start_;
+    bool started_ = false;
+    char piece_[4096] = {};
+};
+
+TEST(CsvReader, AnEndlessRowIsReadNoFurtherThanItsBound) {
+    for (const char* start : {"x", "\""}) {
+        SCOPED_TRACE(start);
+        Endless text(start);
+        CsvReader reader(text);
+        reader.limit_rows(10000);
+        CsvRow row;
+        EXPECT_FALSE(reader.next(row));
+        ASSERT_TRUE(reader.fault());
+        EXPECT_TRUE(reader.fault()->too_long);
+        EXPECT_LE(text.served, 10000U + 2 * 4096U);
+    }
+}
+
 // Whatever bytes a binary record holds come back as they were written.
 TEST(Csv, EveryByteComesBackThroughWriterAndReader) {
     std::string all;

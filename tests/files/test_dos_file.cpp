@@ -167,7 +167,10 @@ TEST_F(DosFileTest, FileServices) {
 
     const auto free = free_space(dir / "");
     ASSERT_TRUE(free);
-    EXPECT_GT(*free, 0u);
+    EXPECT_GT(free->bytes, 0u);
+    // Files take whole blocks, of at least a sector.
+    EXPECT_GE(free->block_size, 512u);
+    EXPECT_EQ(free->bytes % free->block_size, 0u);
     EXPECT_FALSE(free_space(dir / "MISSING"));
 
     dir.write("B.TXT", "old");

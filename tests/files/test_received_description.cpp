@@ -13,6 +13,7 @@
 #include "files/received_description.h"
 #include "files/received_output.h"
 #include "files_fixture.h"
+#include "tests/support/kept_files.h"
 #include "tests/support/noted_cause.h"
 
 namespace {
@@ -177,13 +178,18 @@ TEST_F(WriteFldTest, NamesThatCannotTakeTheFilesAreRefusedWhenTheOutputIsPrepare
     EXPECT_EQ(take_failure_cause(ctx.causes), cause_text({dir / "DATA.FLD", "is a directory", {}}));
 }
 
-// Whatever step of a successful receive's end fails, the folder keeps the older pair, whole.
-TEST_F(WriteFldTest, AFailureAtAnyStepLeavesTheOlderPairAsItWas) {
-    for (const int error_number : {ENOSPC, EIO}) {
+// Whatever step of a receive's end fails, the folder keeps the older pair, whole; the result
+// says whether the system found no room; what the terminal was told is stored is kept.
+TEST_F(WriteFldTest, AFailureAtAnyStepLeavesTheOlderPairAsItWasAndKeepsTheRecords) {
+    for (const int error_number : {ENOSPC, EDQUOT, EIO}) {
+        const ResultCode no_room = error_number == EIO ? Er_PATH : Er_DISKFULL;
         bool succeeded = false;
         for (long step = 1; !succeeded; ++step) {
             SCOPED_TRACE("step " + std::to_string(step) + ", errno " +
                          std::to_string(error_number));
+            for (const auto& [name, contents] : dir.snapshot()) {
+                std::filesystem::remove(dir.path() / name);
+            }
             dir.write("DATA.TXT", "older\r\n");
             dir.write("DATA.FLD", "FIELDS 5\r\n");
             const auto before = dir.snapshot();
@@ -197,23 +203,56 @@ TEST_F(WriteFldTest, AFailureAtAnyStepLeavesTheOlderPairAsItWas) {
                 EXPECT_EQ(dir.snapshot(), before);
                 continue;
             }
-            const bool written = output.file().write(record.data(), record.size()) == record.size();
+            ReceivedFile& file = output.file();
+            const bool written =
+                file.write(record.data(), record.size()) == record.size() && file.hand_to_system();
             if (!written) {
-                output.file().note_failure();
+                file.note_failure();
             }
             const ResultCode result = write_fld(ctx, output, written ? Er_NOERROR : Er_DISKFULL, 1);
             succeeded = file_faults.counted < step;
-            if (result != Er_NOERROR) {
-                EXPECT_EQ(dir.snapshot(), before);
-                EXPECT_TRUE(take_failure_cause(ctx.causes)) << "no cause noted";
-            } else {
-                EXPECT_EQ(dir.read("DATA.TXT"), lines_of(1));
-                EXPECT_EQ(description("DATA.FLD").back(), "field\t35");
-                EXPECT_EQ(dir.snapshot().size(), 2u);
+            auto after = dir.snapshot();
+            const auto kept = take_kept(after);
+            if (result == Er_NOERROR) {
+                EXPECT_EQ(after.at("DATA.TXT"), lines_of(1));
+                EXPECT_EQ(dos_lines(after.at("DATA.FLD")).back(), "field\t35");
+                EXPECT_EQ(after.size(), 2u);
+                EXPECT_TRUE(kept.empty());
+                continue;
             }
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(take_failure_cause(ctx.causes)) << "no cause noted";
+            if (!written) {
+                EXPECT_TRUE(kept.empty()) << "the terminal was told it was not stored";
+                continue;
+            }
+            EXPECT_EQ(result, no_room);
+            ASSERT_EQ(kept.size(), 2u);
+            EXPECT_EQ(kept.at("DATA.TXT"), lines_of(1));
+            const std::vector<std::string> kept_lines = dos_lines(kept.at("DATA.FLD"));
+            EXPECT_EQ(std::vector<std::string>(kept_lines.end() - 3, kept_lines.end()),
+                      (std::vector<std::string>{"size\t37", "record\t1", "field\t35"}));
             ASSERT_LT(step, 200) << "the end of a receive never ran through";
         }
     }
+}
+
+TEST_F(WriteFldTest, ARefusedEndOfNoRecordsKeepsNothing) {
+    dir.write("DATA.TXT", "older\r\n");
+    std::filesystem::create_directory(dir.path() / "DATA.FLD~");
+    const auto before = dir.snapshot();
+    transfer.paths = split_path(dir / "DATA.TXT");
+    transfer.file_kind = KIND_DATA;
+    transfer.layout.field_count = 1;
+    transfer.layout.field_len[0] = 35;
+    ASSERT_EQ(output.prepare(transfer.paths.joined(), description_path(transfer), false,
+                             {BackupControl::simple, "~"}),
+              FileError::none);
+    dir.write("DATA.FLD", "FIELDS 5\r\n");  // now a backup of it is due, which cannot be made
+    auto expected = before;
+    expected["DATA.FLD"] = "FIELDS 5\r\n";
+    EXPECT_EQ(write_fld(ctx, output, Er_NOERROR, 0), Er_PATH);
+    EXPECT_EQ(dir.snapshot(), expected);
 }
 
 TEST_F(WriteFldTest, DescriptionIsReadBackWhenTheFileIsSent) {

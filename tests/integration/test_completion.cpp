@@ -104,6 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         Completion{{"ostrel", "--port", "send", "--ba"}, {"--backup", "--baud"}, false},
         Completion{{"ostrel", "--trace", "send", "--fi"}, {"--fields"}, false},
         Completion{{"ostrel", "--trace", "receive", "i"}, {"in box"}, true},
-        Completion{{"ostrel-terminal", "--li"}, {"--listen"}, false}));
+        Completion{{"ostrel-terminal", "--li"}, {"--listen"}, false},
+        Completion{{"ostrel", "export", "STOCK.DAT", "--t"},
+                   {"--table", "--text", "--to", "--trim"},
+                   false},
+        Completion{{"ostrel", "import", "--fr"}, {"--from"}, false},
+        Completion{
+            {"ostrel", "export", "STOCK.DAT", "--to", ""}, {"postgresql://", "sqlite:"}, false}));
 
 }  // namespace

@@ -64,6 +64,39 @@ TEST_F(ReceiveSession, FileSentAndReceivedBackIsTheSame) {
     EXPECT_EQ(run_ostrel({"send", dir / "back/STOCK.DAT"}).status, 0);
 }
 
+// A site that links the received name to a place of its own keeps getting the data there.
+TEST_F(ReceiveSession, ALinkAtTheNameStaysAndTheFileItLeadsToIsStored) {
+    std::filesystem::create_directory(dir / "shared");
+    dir.write("shared/stock.dat", "older contents\r\n");
+    std::filesystem::create_symlink("../shared/stock.dat", dir / "pc/STOCK.DAT");
+    dir.write("terminal/STOCK.DAT", STOCK);
+    start_terminal({"send", dir / "terminal/STOCK.DAT", "--fields", "6,20,5"});
+
+    const Finished received = run_ostrel({"receive", dir / "pc"});
+
+    EXPECT_EQ(received.status, 0) << received.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "pc/STOCK.DAT"));
+    EXPECT_EQ(dir.read("shared/stock.dat"), STOCK);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shared"), {}), 1);
+    EXPECT_NE(dir.read("pc/STOCK.FLD").find("file\tSTOCK.DAT"), std::string::npos);
+}
+
+TEST_F(ReceiveSession, ALinkThatLeadsNowhereIsRefusedAtTheHeading) {
+    std::filesystem::create_symlink("../shared/stock.dat", dir / "pc/STOCK.DAT");
+    dir.write("terminal/STOCK.DAT", STOCK);
+    start_terminal({"send", dir / "terminal/STOCK.DAT", "--fields", "6,20,5"});
+
+    const Finished received = run_ostrel({"receive", dir / "pc"});
+
+    EXPECT_EQ(received.status, 71);
+    EXPECT_EQ(received.err, "ostrel: " + dir / "pc/STOCK.DAT" +
+                                ": a symbolic link that leads to nothing; make it lead to a file, "
+                                "or remove it\n");
+    EXPECT_NE(terminal->wait().out.find("heading answered EOT"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "pc/STOCK.DAT"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "pc"), {}), 1);
+}
+
 TEST_F(ReceiveSession, DamagedTextIsRefusedAndTheResentOneStored) {
     dir.write("terminal/STOCK.DAT", STOCK);
     start_terminal({"send", dir / "terminal/STOCK.DAT", "--fields", "6,20,5", "--bad-bcc", "2"});

@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/received_description.h"
+#include "files/temporary_names.h"
 #include "files/transfer_files.h"
 #include "protocol/heading_check.h"
 #include "protocol/receive_buffer.h"
@@ -18,21 +21,30 @@ namespace {
 
 std::string asked_directory;
 
-// The free space as the heading's need and a spare amount make it: the records with their line
-// ends, and the description of a data file, while the older ones stay until both are complete.
-// The query is a plain function, so it learns the heading from the transfer that asks.
-std::optional<std::int64_t> spare_free;
+// The free space as the heading's need and a spare number of blocks make it: the records with
+// their line ends, and the description of a data file, each in whole blocks, while the older ones
+// stay until both are complete. The query is a plain function, so it learns the heading from the
+// transfer that asks.
+struct Disk {
+    std::uint64_t block_size = 4096;
+    std::optional<std::int64_t> spare_blocks;  // nothing: the query fails
+};
+Disk disk;
 const TransferContext* asking = nullptr;
 
-std::optional<std::uint64_t> free_beyond_the_need(const std::string& directory) {
+std::optional<FreeSpace> free_beyond_the_need(const std::string& directory) {
     asked_directory = directory;
-    if (!spare_free) {
+    if (!disk.spare_blocks) {
         return std::nullopt;
     }
+    const FreeSpace unit{0, disk.block_size};
     const std::int32_t announced = asking->receive.rcv_serial_no;
     const std::int64_t records = (asking->transfer.layout.record_len + 2) * announced;
-    const std::int64_t need = records + description_size(asking->transfer, records, announced);
-    return static_cast<std::uint64_t>(need + *spare_free);
+    const std::uint64_t need = unit.taken_by(static_cast<std::uint64_t>(records)) +
+                               unit.taken_by(static_cast<std::uint64_t>(
+                                   description_size(asking->transfer, records, announced)));
+    const auto spare = static_cast<std::uint64_t>(*disk.spare_blocks * disk.block_size);
+    return FreeSpace{need + spare, disk.block_size};
 }
 
 // The heading check alone: a heading put into the buffer as the driver leaves it (without its
@@ -241,12 +253,21 @@ TEST_F(HeadingCheck, EndSequenceThatDoesNotFitTheCountIsRefused) {
         bcc ^= byte;
     }
     text.push_back(bcc);
-    load(text);
-    EXPECT_EQ(pkt_hdr_chk(ctx, US5, US2, US9, US10, result), US2);
-    EXPECT_EQ(result, Er_NOERROR);
-    EXPECT_EQ(peer.line, Bytes{NAK});
-    EXPECT_FALSE(receive.transfer_file);
-    EXPECT_EQ(dir.snapshot(), before);
+    // Also where the disk has room only in the older file's place, which is then left as it was.
+    for (const bool roomy : {true, false}) {
+        SCOPED_TRACE(roomy ? "a roomy disk" : "room only in the older file's place");
+        peer.line.clear();
+        disk = Disk{4096, roomy ? 100 : -1};
+        asking = &ctx;
+        ctx.files.free_space_query = free_beyond_the_need;
+        load(text);
+        EXPECT_EQ(pkt_hdr_chk(ctx, US5, US2, US9, US10, result), US2);
+        EXPECT_EQ(result, Er_NOERROR);
+        EXPECT_EQ(peer.line, Bytes{NAK});
+        EXPECT_FALSE(receive.transfer_file);
+        EXPECT_EQ(dir.snapshot(), before);
+        EXPECT_TRUE(ctx.causes.take(false).empty()) << "a warning for a file not written";
+    }
 }
 
 TEST_F(HeadingCheck, OutputFileThatCannotBeCreatedEndsTheReceive) {
@@ -257,37 +278,91 @@ TEST_F(HeadingCheck, OutputFileThatCannotBeCreatedEndsTheReceive) {
     EXPECT_EQ(dir.snapshot(), before);
 }
 
+// A folder of many files costs the heading's answer nothing: what killed receives left there is
+// cleared once the transfer has ended.
+TEST_F(HeadingCheck, TheCleanUpWaitsUntilTheTransferHasEnded) {
+    const std::string stale = temporary_name_for(dir / "OLDER.TXT");
+    dir.write(file_name_of(stale), "left by a receive that was killed");
+    check(fields({"DATA.TXT    ", "00000", "01", "10"}));
+    EXPECT_EQ(peer.line, Bytes{ACK});
+    EXPECT_TRUE(std::filesystem::exists(stale)) << "the heading's answer waited for the clean-up";
+    ASSERT_EQ(end_receive(), Er_NOERROR);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
 struct DiskCase {
     const char* title;
     const char* count;
-    std::optional<std::int64_t> spare;  // free bytes beyond the need
+    Disk disk;
+    bool older_file;  // an older DATA.TXT of one block
+    BackupControl backup;
     ResultCode result;
+    bool written_over = false;  // the older file's room let the file be written over it
 };
 
 class HeadingDiskSpace : public HeadingCheck, public ::testing::WithParamInterface<DiskCase> {};
 
-TEST_P(HeadingDiskSpace, ComparesTheNeedWithTheFreeSpace) {
+TEST_P(HeadingDiskSpace, ComparesTheNeedInBlocksWithTheFreeSpace) {
     const DiskCase& c = GetParam();
-    spare_free = c.spare;
+    if (!c.older_file) {
+        std::filesystem::remove(dir / "DATA.TXT");
+        before = dir.snapshot();
+    }
+    disk = c.disk;
     asking = &ctx;
     ctx.files.free_space_query = free_beyond_the_need;
+    ctx.files.backups.control = c.backup;
     check(fields({"DATA.TXT    ", c.count, "01", "10"}));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(asked_directory, dir / "");
     EXPECT_EQ(peer.line, Bytes{c.result == Er_NOERROR ? ACK : EOT});
+    if (c.result == Er_NOERROR) {
+        EXPECT_EQ(receive.transfer_file->file().in_place(),
+                  c.written_over ? InPlace::disk_room : InPlace::no);
+    }
+    if (c.older_file) {
+        EXPECT_EQ(dir.read("DATA.TXT"), "an older file") << "touched before the first record";
+    }
     end_receive();
+    // Said once the older file was touched: here by the end of the receive, which empties it.
+    const std::vector<Cause> warnings = ctx.causes.take(false);
+    EXPECT_EQ(std::any_of(warnings.begin(), warnings.end(),
+                          [](const Cause& cause) { return cause.cause == WRITTEN_OVER; }),
+              c.written_over);
     if (c.result != Er_NOERROR) {
         EXPECT_EQ(dir.snapshot(), before);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Disk, HeadingDiskSpace,
-                         ::testing::Values(DiskCase{"ExactlyEnough", "00003", 0, Er_NOERROR},
-                                           DiskCase{"OneByteShort", "00003", -1, Er_DISKFULL},
-                                           DiskCase{"FailedQuery", "00000", std::nullopt,
-                                                    Er_DISKFULL},
-                                           DiskCase{"FreeSpaceBeyondThirtyTwoBits", "32767",
-                                                    0x1'0000'0000ll, Er_NOERROR}),
-                         [](const auto& info) { return std::string(info.param.title); });
+constexpr Disk SHORT_OF_A_BLOCK{4096, -1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Disk, HeadingDiskSpace,
+    ::testing::Values(
+        DiskCase{"ExactlyEnough", "00003", {4096, 0}, true, BackupControl::none, Er_NOERROR},
+        DiskCase{"ExactlyEnoughInBytes", "00003", {1, 0}, false, BackupControl::none, Er_NOERROR},
+        DiskCase{"OneByteShort", "00003", {1, -1}, false, BackupControl::none, Er_DISKFULL},
+        // A block for the records and one for the description.
+        DiskCase{"OneFreeBlockForThreeRecords", "00003", SHORT_OF_A_BLOCK, false,
+                 BackupControl::none, Er_DISKFULL},
+        DiskCase{"OnlyTheOlderFilesRoomMakesItFit", "00003", SHORT_OF_A_BLOCK, true,
+                 BackupControl::none, Er_NOERROR, true},
+        DiskCase{"NotEvenWithTheOlderFilesRoom",
+                 "00003",
+                 {4096, -2},
+                 true,
+                 BackupControl::none,
+                 Er_DISKFULL},
+        DiskCase{"ABackupKeepsTheOlderFilesRoom", "00003", SHORT_OF_A_BLOCK, true,
+                 BackupControl::numbered, Er_DISKFULL},
+        DiskCase{
+            "FailedQuery", "00000", {4096, std::nullopt}, true, BackupControl::none, Er_DISKFULL},
+        DiskCase{"FreeSpaceBeyondThirtyTwoBits",
+                 "32767",
+                 {4096, 0x10'0000},
+                 true,
+                 BackupControl::none,
+                 Er_NOERROR}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace

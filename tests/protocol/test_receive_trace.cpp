@@ -12,8 +12,8 @@ using namespace receive_terminal;
 
 namespace {
 
-std::optional<std::uint64_t> a_megabyte(const std::string&) {
-    return 1'000'000;
+std::optional<FreeSpace> a_megabyte(const std::string&) {
+    return FreeSpace{1'000'000, 4096};
 }
 
 class ReceiveTrace : public ReceiveFixture {

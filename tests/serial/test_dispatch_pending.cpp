@@ -48,6 +48,20 @@ TEST_F(DispatchPendingTest, WithoutATimerAnEmptyPortWaitsTheIdleInterval) {
     EXPECT_EQ(clock.now() - start, IDLE_INTERVAL);
 }
 
+// A caller with something of its own to look at bounds the wait, never lengthens it.
+TEST_F(DispatchPendingTest, TheCallersBoundShortensTheWaitAndNeverLengthensIt) {
+    ctx.dispatch.polled_empty = true;
+    dispatch_pending(ctx, {.most_ms = 50});
+    EXPECT_EQ(clock.now() - start, 50);
+
+    ASSERT_EQ(timer_start(ctx), Er_NOERROR);
+    ASSERT_EQ(timer_set(ctx, 3), Er_NOERROR);
+    ctx.dispatch.polled_empty = true;
+    dispatch_pending(ctx, {.most_ms = 50});
+    EXPECT_EQ(clock.now() - start, 80);
+    EXPECT_EQ(ctx.timer.timer_expired, 1);
+}
+
 TEST_F(DispatchPendingTest, BlocksUntilTheArmedWaitRunsOutAndThenFiresTheTimer) {
     ASSERT_EQ(timer_start(ctx), Er_NOERROR);
     ASSERT_EQ(timer_set(ctx, 30), Er_NOERROR);

@@ -78,7 +78,8 @@ std::map<std::string, std::string> TempDir::snapshot() const {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(path_)) {
         if (entry.is_regular_file()) {
-            std::string name = fs::relative(entry.path(), path_).string();
+            // The name as it stands: a symbolic link under its own name, not its target's.
+            std::string name = entry.path().lexically_relative(path_).string();
             files[name] = read(name);
         }
     }

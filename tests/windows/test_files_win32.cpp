@@ -91,7 +91,10 @@ TEST(WindowsFiles, FreeSpaceOfTheFolderAndOfAMissingOne) {
     TempDir dir;
     const auto free = free_space(dir / "");
     ASSERT_TRUE(free);
-    EXPECT_GT(*free, 0u);
+    EXPECT_GT(free->bytes, 0u);
+    // Files take whole blocks, of at least a sector.
+    EXPECT_GE(free->block_size, 512u);
+    EXPECT_EQ(free->bytes % free->block_size, 0u);
     EXPECT_FALSE(free_space(dir / "no such folder"));
 }
 

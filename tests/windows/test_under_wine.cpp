@@ -225,6 +225,28 @@ TEST_F(WineSession, ExportedAndImportedIsTheReceivedFile) {
               std::string::npos);
 }
 
+// The Windows build has no database libraries: the options that need them say so before anything
+// is opened, and nothing is made.
+TEST_F(WineSession, DatabaseOptionsAreUsageErrorsThatSaySo) {
+    dir.write("STOCK.DAT", STOCK);
+    const std::string database = "sqlite:" + windows_path(dir / "SITE.DB");
+    const std::vector<std::string> commands[] = {
+        {"export", windows_path(dir / "STOCK.DAT"), "--fields", "6,20,5", "--to", database},
+        {"import", "--from", database, "--table", "stock", "-o", windows_path(dir / "BACK.DAT"),
+         "--fields", "6,20,5"},
+        {"receive", "--loop", windows_path(dir / "pc"), "--store", database},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const Finished run = run_windows_program("ostrel.exe", command);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_NE(run.err.find("this build of ostrel reaches no database"), std::string::npos)
+            << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "SITE.DB"));
+    EXPECT_FALSE(fs::exists(dir / "BACK.DAT"));
+}
+
 // The system's words for the failure, in the same form as on Linux.
 TEST_F(WineSession, PortThatDoesNotExistIsNamedWithWhatToDo) {
     dir.write("STOCK.DAT", STOCK);
