@@ -6,6 +6,22 @@
 
 namespace {
 
+constexpr std::int64_t MILLIS_PER_SECOND = 1000;
+
+std::string how_it_ended(const ProgramExit& exit) {
+    switch (exit.killed) {
+        case ProgramKill::grace_over:
+            return " (killed: still running " +
+                   std::to_string(PROGRAM_STOP_GRACE_MS / MILLIS_PER_SECOND) +
+                   " s after it was asked to stop)";
+        case ProgramKill::second_stop:
+            return " (killed at a second stop)";
+        case ProgramKill::none:
+            break;
+    }
+    return exit.signal != 0 ? " (ended by signal " + std::to_string(exit.signal) + ")" : "";
+}
+
 void run_after_receive(const std::string& program, TransferRecord& record, Frontend& frontend,
                        StopRequest& stop) {
     const std::string& file = *record.file;
@@ -23,10 +39,7 @@ void run_after_receive(const std::string& program, TransferRecord& record, Front
         told = "could not be started: " + system_text(exit.error_number);
     } else {
         record.program_status = exit.status;
-        told = "exit status " + std::to_string(exit.status);
-        if (exit.signal != 0) {
-            told += " (ended by signal " + std::to_string(exit.signal) + ")";
-        }
+        told = "exit status " + std::to_string(exit.status) + how_it_ended(exit);
     }
     frontend.cause_line(cause_text({program + " " + file, told, {}}));
 }

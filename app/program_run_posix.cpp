@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/system_text.h"
 #include "program_run.h"
+#include "program_stop.h"
 
 extern char** environ;
 
@@ -22,10 +24,22 @@ namespace {
 constexpr std::int64_t WAKE_MS = 60000;
 constexpr std::int64_t LOOK_MS = 100;
 
-bool is_runnable(const std::string& path) {
+// Why the file at the path cannot be started; empty when it can.
+std::string run_fault(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? "no such program" : system_text(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "a folder, not a program";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "not a file that can be run";
+    }
+    if (::access(path.c_str(), X_OK) != 0) {
+        return "may not be run: it has no run permission for you";
+    }
+    return {};
 }
 
 std::vector<std::string> environment_with(const EnvironmentVariables& variables) {
@@ -55,18 +69,18 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     return pointers;
 }
 
-ProgramExit ended(int wait_status) {
+ProgramExit ended(int wait_status, ProgramKill killed) {
     if (WIFSIGNALED(wait_status)) {
-        return {true, 128 + WTERMSIG(wait_status), WTERMSIG(wait_status), 0};
+        return {true, 128 + WTERMSIG(wait_status), WTERMSIG(wait_status), 0, killed};
     }
-    return {true, WEXITSTATUS(wait_status), 0, 0};
+    return {true, WEXITSTATUS(wait_status), 0, 0, killed};
 }
 
 }  // namespace
 
-bool program_found(const std::string& program) {
+std::string program_fault(const std::string& program) {
     if (program.find('/') != std::string::npos) {
-        return is_runnable(program);
+        return run_fault(program);
     }
     const char* path = std::getenv("PATH");
     std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
@@ -74,12 +88,12 @@ bool program_found(const std::string& program) {
         const std::size_t colon = folders.find(':');
         const std::string_view folder = folders.substr(0, colon);
         // An empty entry is the current folder.
-        if (is_runnable((folder.empty() ? std::string(".") : std::string(folder)) + "/" +
-                        program)) {
-            return true;
+        if (run_fault((folder.empty() ? std::string(".") : std::string(folder)) + "/" + program)
+                .empty()) {
+            return {};
         }
         if (colon == std::string_view::npos) {
-            return false;
+            return "no such program on the PATH";
         }
         folders.remove_prefix(colon + 1);
     }
@@ -100,24 +114,27 @@ ProgramExit run_program(const std::string& program, const std::string& argument,
     }
     // Readable once the program has ended (Linux 5.3 on).
     const int ended_fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    bool stop_passed_on = false;
+    ProgramStop stopping(stop, monotonic_clock());
     int wait_status = 0;
     for (;;) {
         const pid_t waited = ::waitpid(pid, &wait_status, WNOHANG);
         if (waited == pid || (waited < 0 && errno != EINTR)) {
             break;
         }
-        if (const StopReason asked = frontend.pump(ended_fd >= 0 ? WAKE_MS : LOOK_MS, ended_fd);
-            asked != StopReason::none) {
-            stop.ask(asked);
-        }
-        if (stop.asked() && !stop_passed_on) {
-            ::kill(pid, SIGTERM);
-            stop_passed_on = true;
+        const std::int64_t wake_ms = ended_fd >= 0 ? WAKE_MS : LOOK_MS;
+        switch (stopping.after_turn(frontend.pump(stopping.wait_ms(wake_ms), ended_fd))) {
+            case ProgramStop::Action::pass_on:
+                ::kill(pid, SIGTERM);
+                break;
+            case ProgramStop::Action::kill:
+                ::kill(pid, SIGKILL);
+                break;
+            case ProgramStop::Action::none:
+                break;
         }
     }
     if (ended_fd >= 0) {
         ::close(ended_fd);
     }
-    return ended(wait_status);
+    return ended(wait_status, stopping.killed());
 }

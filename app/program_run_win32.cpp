@@ -6,12 +6,15 @@
 #include <string_view>
 
 #include "program_run.h"
+#include "program_stop.h"
 #include "settings/system_errno.h"
 #include "windows_command_line.h"
 
 namespace {
 
 constexpr std::int64_t WAKE_MS = 60000;
+// The exit code of a program ended by TerminateProcess, as taskkill /F leaves it.
+constexpr UINT KILLED_STATUS = 1;
 
 // Names of the environment know no case here.
 bool same_name(std::string_view entry, const std::string& name) {
@@ -49,9 +52,16 @@ std::string environment_with(const EnvironmentVariables& variables) {
 
 }  // namespace
 
-bool program_found(const std::string& program) {
+std::string program_fault(const std::string& program) {
     char found[MAX_PATH];
-    return SearchPathA(nullptr, program.c_str(), ".exe", sizeof found, found, nullptr) != 0;
+    if (SearchPathA(nullptr, program.c_str(), ".exe", sizeof found, found, nullptr) == 0) {
+        return "no such program";
+    }
+    const DWORD attributes = GetFileAttributesA(found);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return "a folder, not a program";
+    }
+    return {};
 }
 
 ProgramExit run_program(const std::string& program, const std::string& argument,
@@ -69,16 +79,17 @@ ProgramExit run_program(const std::string& program, const std::string& argument,
         return {false, 0, 0, errno};
     }
     CloseHandle(process.hThread);
-    // Ctrl-C reaches the program through the console they share; the wait goes on for its end.
+    // Ctrl-C reaches the program through the console they share: the stop needs no passing on.
+    ProgramStop stopping(stop, monotonic_clock());
+    const int ended = static_cast<int>(HandleToLong(process.hProcess));
     while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-        if (const StopReason asked =
-                frontend.pump(WAKE_MS, static_cast<int>(HandleToLong(process.hProcess)));
-            asked != StopReason::none) {
-            stop.ask(asked);
+        if (stopping.after_turn(frontend.pump(stopping.wait_ms(WAKE_MS), ended)) ==
+            ProgramStop::Action::kill) {
+            TerminateProcess(process.hProcess, KILLED_STATUS);
         }
     }
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);
-    return {true, static_cast<int>(status), 0, 0};
+    return {true, static_cast<int>(status), 0, 0, stopping.killed()};
 }

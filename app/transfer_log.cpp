@@ -99,7 +99,13 @@ std::string transfer_log_line(const TransferRecord& record) {
 
 void append_transfer_log(const std::string& log_path, const TransferRecord& record,
                          Frontend& frontend) {
-    if (!os_append(log_path, transfer_log_line(record))) {
+    const std::string line = transfer_log_line(record);
+    if (log_path == STANDARD_ERROR_LOG) {
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        return;
+    }
+    if (!os_append(log_path, line)) {
         frontend.cause_line(
             cause_text({log_path, system_text(errno), "this transfer is missing from it"}));
     }

@@ -17,6 +17,9 @@ std::string iso_local_time(std::chrono::system_clock::time_point time);
 // The line of a record, ended by LF.
 std::string transfer_log_line(const TransferRecord& record);
 
+// The log path that stands for standard error, where a service manager (journald) keeps it.
+inline constexpr const char* STANDARD_ERROR_LOG = "-";
+
 // Appends the record's line; when the log cannot take it, says so after the result line.
 void append_transfer_log(const std::string& log_path, const TransferRecord& record,
                          Frontend& frontend);

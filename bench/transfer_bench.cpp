@@ -3,7 +3,8 @@
 // the programs cost in CPU and memory; also the cost of waiting for a terminal that does not
 // answer or does not call (the receive loop), and the raw speed over a pseudo-terminal pair with
 // no line between.
-//   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [abort] [raw] [folder]
+//   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [abort] [flood] [raw]
+//                  [folder]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -45,12 +46,16 @@ constexpr Millis LOOP_WAIT_MS = 30000;  // as long as the single receive waits
 constexpr int ABORT_BAUD = 300;
 constexpr auto ABORT_PRESS_AFTER = std::chrono::seconds(6);
 
+// A far end that floods the line: Ctrl-C once the PC has read it for a while.
+constexpr auto FLOOD_PRESS_AFTER = std::chrono::seconds(1);
+
 // A receive into a folder that a site has filled over the years, against one into an empty one:
 // the heading's answer, the longest of the turnarounds, must not grow with it.
 constexpr int FULL_FOLDER_FILES = 50000;
 constexpr int FOLDER_BAUD = 19200;
 
-const std::vector<std::string> GROUPS = {"rates", "latency", "idle", "abort", "raw", "folder"};
+const std::vector<std::string> GROUPS = {"rates", "latency", "idle",  "abort",
+                                         "flood", "raw",     "folder"};
 
 struct Files {
     RecordFile data;
@@ -232,6 +237,31 @@ void run_abort(Bench& bench) {
                                         ABORT_PRESS_AFTER, what));
 }
 
+// A far end that never pauses, on both kinds of port: Ctrl-C in the middle of the flood, and the
+// time-outs waited out in it. One at a time: each flood keeps two cores busy, the PC's and the
+// peer's.
+void run_flood(Bench& bench) {
+    struct FloodRun {
+        Way way;
+        std::optional<std::chrono::milliseconds> press_after;  // none: until the time-out
+        const char* what;
+    };
+    const FloodRun runs[] = {
+        {Way::receive, FLOOD_PRESS_AFTER, "Ctrl-C during a receive, from the press to the end"},
+        {Way::send, FLOOD_PRESS_AFTER, "Ctrl-C during a send, from the press to the end"},
+        {Way::receive, std::nullopt, "receive until its time-out (result 51)"},
+        {Way::send, std::nullopt, "send until its time-out (10 ENQs, result 52)"},
+    };
+    for (const std::string kind : {"pty", "socket"}) {
+        const std::string on = kind == "pty" ? "pty pair, flooded: " : "socket://, flooded: ";
+        for (const FloodRun& run : runs) {
+            announce(on + run.what);
+            bench.rows.push_back(ostrel_flooded(bench.programs, bench.work, run.way, kind,
+                                                run.press_after, on + run.what));
+        }
+    }
+}
+
 void run_raw(Bench& bench) {
     const Files files = files_of(bench, LARGEST_FILE);
     const std::string at = "pty pair, no line: ";
@@ -308,8 +338,8 @@ void run_folder(Bench& bench) {
 }
 
 const std::map<std::string, void (*)(Bench&)> RUNS = {
-    {"rates", run_rates}, {"latency", run_latency}, {"idle", run_idle},
-    {"abort", run_abort}, {"raw", run_raw},         {"folder", run_folder}};
+    {"rates", run_rates}, {"latency", run_latency}, {"idle", run_idle},    {"abort", run_abort},
+    {"flood", run_flood}, {"raw", run_raw},         {"folder", run_folder}};
 
 std::string own_folder() {
     return fs::read_symlink("/proc/self/exe").parent_path().string();
@@ -346,7 +376,7 @@ int main(int argc, char** argv) {
     const std::string desktop = bin + "/desktop_transfer";
     Bench bench{
         {bin + "/ostrel", bin + "/ostrel-terminal", bin + "/ostrel-line", bin + "/bare_answerer",
-         bin + "/stop_and_wait_floor", fs::exists(desktop) ? desktop : ""},
+         bin + "/stop_and_wait_floor", fs::exists(desktop) ? desktop : "", bin + "/flooding_peer"},
         {work, 0},
         {}};
     for (const std::string& group : GROUPS) {

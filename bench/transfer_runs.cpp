@@ -414,6 +414,47 @@ Row ostrel_aborted(const Programs& programs, Workspace& work, const RecordFile& 
         {press_after, SIGINT, ABORTED, true});
 }
 
+Row ostrel_flooded(const Programs& programs, Workspace& work, Way way, const std::string& kind,
+                   std::optional<std::chrono::milliseconds> press_after, const std::string& what) {
+    const RunDir dir = next_run(work);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return failed_row(what, "no pipe for flooding_peer's device");
+    }
+    Child peer;
+    const bool flooding = start_child(
+        {{programs.flooder, kind}, NO_STREAM, out[1], log_of(dir, "flooding_peer"), ""}, peer);
+    close(out[1]);
+    const std::string device = flooding ? read_output_line(out[0]) : "";
+    close(out[0]);
+    const RecordFile file{dir.path + "/STOCK.DAT", true, 1};
+    write_record_file(file.path, 1, DATA_RECORD_LEN);
+    Child child;
+    if (device.empty() ||
+        !start_child(ostrel_start(programs, dir, way, file, device, DIRECT_BAUD), child)) {
+        if (flooding) {
+            kill(peer.pid, SIGTERM);
+            wait_child(peer);
+        }
+        return failed_row(what, "cannot start the transfer");
+    }
+    const int expected = press_after        ? ABORTED
+                         : way == Way::send ? SEND_UNANSWERED
+                                            : RECEIVE_NOTHING;
+    BenchClock::time_point from = child.started;
+    if (press_after) {
+        std::this_thread::sleep_for(*press_after);
+        from = BenchClock::now();
+        kill(child.pid, SIGINT);
+    }
+    const PairEnd end = finish_pair(child, peer, expected, false);
+    Row row = named_row(what, !press_after);
+    row.measured_s = seconds_between(from, end.measured.ended);
+    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
+    row.failure = exit_failure("ostrel", end.measured, expected);
+    return row;
+}
+
 Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Millis wait_ms,
                    const std::string& what) {
     const RunDir dir = next_run(work);

@@ -3,6 +3,7 @@
 // The runs of the transfer benchmark. Each starts its programs, measures them and checks that
 // the transfer did what it should; a run that did not says so in its row.
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "bench/result_table.h"
@@ -15,6 +16,7 @@ struct Programs {
     std::string bare;     // bare_answerer
     std::string floor;    // stop_and_wait_floor
     std::string desktop;  // desktop_transfer; empty where the desktop program is not built
+    std::string flooder;  // flooding_peer
 };
 
 // Where the runs keep their files: each run gets a fresh folder for what it receives and logs.
@@ -54,6 +56,11 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
 // its start; measured from the press to the end of the transfer.
 Row ostrel_aborted(const Programs& programs, Workspace& work, const RecordFile& file, LineRate rate,
                    std::chrono::milliseconds press_after, const std::string& what);
+// Ours against flooding_peer on a port of that kind ("pty" or "socket"): until its time-out
+// (51, 52), or stopped with Ctrl-C `press_after` from its start and measured from the press to
+// its end (90).
+Row ostrel_flooded(const Programs& programs, Workspace& work, Way way, const std::string& kind,
+                   std::optional<std::chrono::milliseconds> press_after, const std::string& what);
 // Ours in the receive loop for wait_ms with no terminal calling, then stopped with SIGTERM.
 Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Millis wait_ms,
                    const std::string& what);

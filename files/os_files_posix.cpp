@@ -256,7 +256,9 @@ void os_unlock_folder(std::intptr_t lock) {
 }
 
 bool os_append(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Never waiting in the open: a FIFO put under the name fails without a reader (ENXIO).
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         return false;
     }

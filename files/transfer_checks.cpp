@@ -7,10 +7,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// What stands under a name that is no regular file.
-const char* what_it_is(fs::file_type type) {
+const char* what_stands_there(fs::file_type type) {
     switch (type) {
         case fs::file_type::directory:
             return "a folder";
@@ -26,8 +23,6 @@ const char* what_it_is(fs::file_type type) {
     }
 }
 
-}  // namespace
-
 ResultCode check_file_to_send(Causes& causes, const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -40,7 +35,7 @@ ResultCode check_file_to_send(Causes& causes, const std::string& path) {
         return Er_PATH;
     }
     if (status.type() != fs::file_type::regular) {
-        causes.note(path, std::string(what_it_is(status.type())) + ", not a file",
+        causes.note(path, std::string(what_stands_there(status.type())) + ", not a file",
                     "name the file to send");
         return Er_FILENOTFOUND;
     }

@@ -61,6 +61,17 @@ void note_nothing_came(LineContext& ctx, const std::string& awaited, Millis wait
                     check_the_line(ctx.line.comm));
 }
 
+void note_terminal_ended_early(LineContext& ctx, std::int32_t stored, std::int32_t count,
+                               Millis waited_ms) {
+    const std::string after =
+        stored == 0 ? "the heading, before " + record_text(1, count) : record_text(stored, count);
+    ctx.causes.note(
+        ctx.port.device,
+        "the terminal ended with EOT after " + after + ", and nothing more came within " +
+            seconds(waited_ms),
+        "it sent fewer records than its heading announced: see what the terminal shows");
+}
+
 void note_damaged_texts(LineContext& ctx, const std::string& text, int times) {
     ctx.causes.note(
         ctx.port.device,

@@ -21,5 +21,9 @@ void note_text_refused(LineContext& ctx, const std::string& text, int times);
 void note_terminal_gave_up(LineContext& ctx, const std::string& text);
 // 51: what the receive waited for did not come in time.
 void note_nothing_came(LineContext& ctx, const std::string& awaited, Millis waited_ms);
+// 51: the terminal ended with EOT where a data text was due, after `stored` of `count` records,
+// and sent nothing more in time.
+void note_terminal_ended_early(LineContext& ctx, std::int32_t stored, std::int32_t count,
+                               Millis waited_ms);
 // 53: the terminal's texts came damaged so often in a row that the receive gave up.
 void note_damaged_texts(LineContext& ctx, const std::string& text, int times);

@@ -41,9 +41,13 @@ std::string awaited(const TransferContext& ctx, std::uint16_t state) {
 }
 
 void timeout_action(TransferContext& ctx, StateRun& run) {
+    const Millis waited = Millis{RECEIVE_WAIT_TICKS} * TICK_MS;
     // After an error the wait for the closing EOT keeps the error's own cause.
-    if (run.own != US10) {
-        note_nothing_came(ctx, awaited(ctx, run.own), Millis{RECEIVE_WAIT_TICKS} * TICK_MS);
+    if (run.terminal_ended) {
+        note_terminal_ended_early(ctx, ctx.receive.last_serial_no, ctx.receive.rcv_serial_no,
+                                  waited);
+    } else if (run.own != US10) {
+        note_nothing_came(ctx, awaited(ctx, run.own), waited);
     }
     finish(ctx, run, ack_eot(ctx, EOT, UQ), Er_COMM);
 }

@@ -25,8 +25,9 @@ struct StateRun {
     bool done = false;  // the state has its outcome
     SequenceMatcher first;
     SequenceMatcher second;
-    int body_length = 0;       // of the data text, before its end sequence; 0 in other states
-    bool device_gone = false;  // a wait found the device gone: the awaited event never comes
+    int body_length = 0;          // of the data text, before its end sequence; 0 in other states
+    bool device_gone = false;     // a wait found the device gone: the awaited event never comes
+    bool terminal_ended = false;  // an EOT came where a data text was due, and was passed over
 };
 
 // What a state does with one byte from the port: 0..255 a good byte, anything else a byte that

@@ -122,7 +122,12 @@ void us4_byte(TransferContext& ctx, StateRun& run, std::int16_t value) {
     take_bcc(ctx, run, value, check_heading);
 }
 
+// An EOT here is passed over like any byte before the STX; if nothing follows, the time-out's
+// cause tells that the terminal ended before all its records had come.
 void us5_byte(TransferContext& ctx, StateRun& run, std::int16_t value) {
+    if (value == EOT) {
+        run.terminal_ended = true;
+    }
     wait_for_start(ctx, run, value, data_text_started, US5);
 }
 

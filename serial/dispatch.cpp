@@ -44,7 +44,25 @@ void pump(LineContext& ctx, Millis wait_ms, int port_fd) {
 WaitEnd after_wait(LineContext& ctx) {
     timer_fire_due(ctx);
     enforce_transfer_limit(ctx);
+    ctx.dispatch.last_turn = ctx.line.clock->now();
     return WaitEnd::served;
+}
+
+// Whether a look that found bytes must leave them for now, so that the loop does what it does in
+// a gap. What the next dispatch would fire, the look fires itself.
+bool stream_gives_way(LineContext& ctx) {
+    timer_fire_due(ctx);
+    enforce_transfer_limit(ctx);
+    const TimerState& timer = ctx.timer;
+    if (ctx.abort_request.asked() || (timer.timer_armed != 0 && timer.timer_expired != 0)) {
+        return true;
+    }
+    Millis& last_turn = ctx.dispatch.last_turn;
+    const Millis now = ctx.line.clock->now();
+    if (last_turn < 0) {
+        last_turn = now;
+    }
+    return now - last_turn >= STREAM_TURN_MS;
 }
 
 // How long the rest of a text may be slept through, in microseconds: all of it but the last
@@ -70,6 +88,22 @@ std::uint16_t port_look(LineContext& ctx) {
         dispatch.burst = pending;
     }
     dispatch.woken_by_port = false;
+    if (pending == 0) {
+        dispatch.unclocked_looks = 0;
+        return 0;
+    }
+    // A burst is looked at once: what waited then comes before any deadline that passes while
+    // it is read.
+    if (dispatch.unclocked_looks > 0) {
+        --dispatch.unclocked_looks;
+        return pending;
+    }
+    dispatch.unclocked_looks = static_cast<std::uint16_t>(pending - 1);
+    // Not found empty: the dispatch that follows only serves, without sleeping.
+    if (stream_gives_way(ctx)) {
+        dispatch.unclocked_looks = 0;
+        return 0;
+    }
     return pending;
 }
 

@@ -16,6 +16,9 @@ struct LineOptions {
     // The device each of COM1..COM4 stands for, as the settings name them (a device path, COMn,
     // or a network port's URL); comm.port_index chooses one.
     std::array<std::string, PORT_COUNT> port_devices = default_port_devices;
+    // The settings file they were read from, named in the cause of one that names no port;
+    // empty where none was read.
+    std::string settings_path;
     CommSettings comm;       // the line settings and the text checks (BCC, serial numbers)
     Millis time_limit = -1;  // the longest the transfer may take, -1 for no limit
     // Whether what the port tells of its line settings is shown (a raw TCP port cannot set them):

@@ -20,5 +20,10 @@ NetworkProtocol network_protocol_of(std::string_view device);
 // Host and port of a network port's URL; nullopt when the text after the scheme is not HOST:PORT.
 std::optional<NetworkAddress> parse_network_address(std::string_view device);
 
-// How a cause line names the URL's form.
-inline constexpr const char* NETWORK_URL_FORMS = "socket://HOST:PORT or rfc2217://HOST:PORT";
+// Why a network port's URL is no HOST:PORT, for a cause line ("no port after the host", "port
+// 70000 is not between 1 and 65535"); empty when it is one, or when the text names no network
+// port.
+std::string network_address_fault(std::string_view device);
+
+// What a cause line tells a user who gave a URL that is no HOST:PORT.
+inline constexpr const char* NETWORK_URL_HINT = "give socket://HOST:PORT or rfc2217://HOST:PORT";

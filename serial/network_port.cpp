@@ -21,8 +21,8 @@ PortError NetworkPort::open(const std::string& device, std::uint16_t rx_queue, s
     rx_limit_ = rx_queue;
     const auto address = parse_network_address(device);
     if (!address) {
-        fail(std::string("not a network port; give ") + NETWORK_URL_FORMS);
-        return {PortFault::other, cause_, {}};
+        fail(network_address_fault(device));
+        return {PortFault::other, cause_, NETWORK_URL_HINT};
     }
     std::string error;
     if (!stream_.connect(address->host, address->port, NETWORK_WAIT_MS, error)) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "line_context.h"
+#include "network_address.h"
 #include "settings/com_param.h"
 
 namespace {
@@ -19,13 +20,22 @@ PortBackend& backend(LineContext& ctx) {
     return *ctx.port.backend;
 }
 
+// A name that is no port's can only have come from where the devices were read: it is named.
+std::string named_where(const LineContext& ctx) {
+    if (ctx.line.settings_path.empty() || network_address_fault(ctx.port.device).empty()) {
+        return {};
+    }
+    return " (COM" + std::to_string(ctx.line.comm.port_index + 1) + " in [Ports] of " +
+           ctx.line.settings_path + ")";
+}
+
 void note_port_error(LineContext& ctx, const PortError& error) {
     std::string hint = error.hint;
     if (hint.empty() &&
         (error.fault == PortFault::missing || error.fault == PortFault::not_a_port)) {
         hint = "see " + std::string(ctx.frontend->port_list());
     }
-    ctx.causes.note(ctx.port.device, error.cause, hint);
+    ctx.causes.note(ctx.port.device, error.cause + named_where(ctx), hint);
 }
 
 }  // namespace

@@ -27,5 +27,5 @@ void TIMERPROC(TimerState& timer);
 // Milliseconds until the platform timer is due (0 when due now), or -1 with no timer.
 Millis timer_due_in(LineContext& ctx);
 // Runs TIMERPROC once when the platform timer is due and schedules its next period; only the
-// transfer's dispatch calls it.
+// transfer's dispatch (its waits and its looks at the port) calls it.
 void timer_fire_due(LineContext& ctx);

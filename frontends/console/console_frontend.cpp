@@ -124,15 +124,27 @@ void ConsoleFrontend::out_of_memory() {
 }
 
 void ConsoleFrontend::begin_transfer() {
-    interrupt_catch();
+    hold_stops();
     transferring_ = true;
     awaited_told_ = false;
 }
 
 void ConsoleFrontend::end_transfer() {
-    interrupt_release();
+    let_stops_go();
     transferring_ = false;
     finish_progress_line();
+}
+
+void ConsoleFrontend::hold_stops() {
+    if (stops_held_++ == 0) {
+        interrupt_catch();
+    }
+}
+
+void ConsoleFrontend::let_stops_go() {
+    if (--stops_held_ == 0) {
+        interrupt_release();
+    }
 }
 
 void ConsoleFrontend::finish_progress_line() {

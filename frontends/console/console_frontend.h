@@ -30,6 +30,12 @@ class ConsoleFrontend : public Frontend, public TransferView {
     void begin_transfer() override;
     void end_transfer() override;
 
+    // Ctrl-C, SIGTERM and SIGHUP stay caught from hold_stops to let_stops_go, across the
+    // transfers in between: what comes after a transfer (the program run after a receive) is then
+    // stopped through the stop request, as the transfer is, instead of this process ending.
+    void hold_stops();
+    void let_stops_go();
+
     // What the transfer waits for, told once on a terminal when a wait lasts ("the terminal on
     // /dev/ttyUSB0 to answer").
     void set_awaited(std::string awaited) { awaited_ = std::move(awaited); }
@@ -47,5 +53,6 @@ class ConsoleFrontend : public Frontend, public TransferView {
     std::size_t meter_line_length_ = 0;
     std::string awaited_;
     bool transferring_ = false;  // the terminal is waited for only while a transfer runs
+    int stops_held_ = 0;  // by transfers and hold_stops: the signals are caught while above 0
     bool awaited_told_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "app/command_line_usage.h"
 #include "base/cause.h"
+#include "serial/network_address.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -40,7 +41,15 @@ void add_line_options(CLI::App& command, LineOverrides& overrides) {
         .add_option("--port", overrides.port,
                     "Serial device path, COM1..COM4 of the settings, or a terminal server's port: "
                     "socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT")
-        ->type_name("DEVICE|COMn|URL");
+        ->type_name("DEVICE|COMn|URL")
+        ->check(value_check([](const std::string& port) -> std::optional<Refusal> {
+            // A URL that is no HOST:PORT would only fail at the connection, as if the server
+            // were down.
+            if (std::string fault = network_address_fault(port); !fault.empty()) {
+                return Refusal{std::move(fault), NETWORK_URL_HINT};
+            }
+            return std::nullopt;
+        }));
     command.add_option("--baud", overrides.baud, "Baud rate")
         ->check(one_of(command_line_bauds, "not a rate of the line"));
     command.add_option("--parity", overrides.parity, "Parity: n (none), o (odd), e (even)")

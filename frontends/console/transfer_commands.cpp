@@ -81,7 +81,9 @@ ResultCode send_files(const SendOptions& send, TransferOptions options, ConsoleF
 // awaited: what the terminal is waited for, after its port ("to answer").
 int run_with_console(const LineOverrides& line, const char* awaited, TransferOptions& options,
                      const auto& command) {
-    take_settings(options, settings_with(line).values);
+    const ChosenSettings chosen = settings_with(line);
+    take_settings(options, chosen.values);
+    options.line.settings_path = chosen.path;
     ConsoleFrontend console;
     console.set_awaited("the terminal on " + options.line.chosen_device() + " " + awaited);
     options.frontend = &console;
@@ -141,7 +143,12 @@ void add_transfer_commands(CLI::App& app, int& status) {
                 if (receive_options->loop) {
                     return receive_loop(options, target, console);
                 }
-                return finish(receive_command(options, target, console), options, console);
+                // A stop while the program after the receive runs is passed on to it.
+                console.hold_stops();
+                const ResultCode result =
+                    finish(receive_command(options, target, console), options, console);
+                console.let_stops_go();
+                return result;
             });
     });
 }

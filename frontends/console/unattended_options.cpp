@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/command_line_usage.h"
 #include "app/program_run.h"
+#include "app/transfer_log.h"
 #include "base/cause.h"
 #include "base/system_text.h"
 #include "base/usage.h"
@@ -13,6 +15,7 @@
 #include "files/backup_names.h"
 #include "files/code_page.h"
 #include "files/os_files.h"
+#include "files/transfer_checks.h"
 
 namespace {
 
@@ -25,13 +28,42 @@ bool refuse(const Cause& why) {
     return false;
 }
 
+// What stands under a log's name when it is no regular file: a pipe would hold the transfer in
+// its open until a reader came, and then at every line. Empty for a regular file or none.
+std::string no_log_file(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_type type = fs::status(path, error).type();
+    if (type == fs::file_type::regular || type == fs::file_type::not_found ||
+        type == fs::file_type::none) {
+        return {};
+    }
+    return what_stands_there(type);
+}
+
+// A log that --log takes, made now if missing, so that one that cannot be written is told before
+// any transfer.
+bool take_log(const std::string& log, TransferOptions& options) {
+    if (log != STANDARD_ERROR_LOG) {
+        if (const std::string kind = no_log_file(log); !kind.empty()) {
+            return refuse({log, kind + ", not a regular file",
+                           "give --log a regular file, a new one, or - for standard error"});
+        }
+        if (!os_append(log, "")) {
+            return refuse({log, system_text(errno), "give --log a file that you may write"});
+        }
+    }
+    options.after.log_path = log;
+    return true;
+}
+
 }  // namespace
 
 void add_transfer_extras(CLI::App& command, TransferExtras& extras) {
     command
         .add_option("--log", extras.log,
                     "Append a JSON line for each transfer to this file (several programs may share "
-                    "it)")
+                    "it), or to standard error for -")
         ->type_name("FILE");
     command
         .add_option("--max-time", extras.max_time,
@@ -55,11 +87,13 @@ void add_receive_extras(CLI::App& command, ReceiveExtras& extras) {
                   "CONTROL: none, numbered, existing or simple (default: $VERSION_CONTROL, else "
                   "existing)")
         ->option_text("[=CONTROL]");
+    // --suffix= names the empty suffix, which stands for ~ as it does for the GNU tools.
     command
         .add_option("--suffix", extras.suffix,
                     "The suffix of simple backups (default: $SIMPLE_BACKUP_SUFFIX, else ~); "
                     "implies --backup")
-        ->type_name("SUFFIX");
+        ->type_name("SUFFIX")
+        ->expected(0, 1);
     command
         .add_option("--run", extras.run,
                     "After each file received, run this program with the stored file's path (no "
@@ -80,13 +114,8 @@ void add_receive_extras(CLI::App& command, ReceiveExtras& extras) {
 }
 
 bool apply_transfer_extras(const TransferExtras& extras, TransferOptions& options) {
-    if (extras.log) {
-        // Made now if missing, so that a log that cannot be written is told before any transfer.
-        if (!os_append(*extras.log, "")) {
-            return refuse(
-                {*extras.log, system_text(errno), "give --log a file that you may write"});
-        }
-        options.after.log_path = *extras.log;
+    if (extras.log && !take_log(*extras.log, options)) {
+        return false;
     }
     options.line.time_limit =
         extras.max_time ? static_cast<Millis>(std::ceil(*extras.max_time * MILLIS_PER_SECOND)) : -1;
@@ -110,8 +139,8 @@ bool apply_receive_extras(const ReceiveExtras& extras, TransferOptions& options)
             *control, chosen_backup_suffix(extras.suffix, std::getenv("SIMPLE_BACKUP_SUFFIX"))};
     }
     if (extras.run) {
-        if (!program_found(*extras.run)) {
-            return refuse({*extras.run, "no such program",
+        if (const std::string fault = program_fault(*extras.run); !fault.empty()) {
+            return refuse({*extras.run, fault,
                            "give the path of a program that you may run, or a name on the PATH"});
         }
         options.after.program = *extras.run;

@@ -7,6 +7,7 @@
 #include "app/receive_loop.h"
 #include "app/transfer_options.h"
 #include "protocol/frames.h"
+#include "serial/dispatch.h"
 #include "serial/timer.h"
 #include "tests/support/command_world.h"
 #include "tests/support/memory_port.h"
@@ -81,6 +82,20 @@ TEST_F(ReceiveLoopTest, BytesBeforeTheEnqAreLeftOutAndTheEnqBeginsTheReceive) {
     EXPECT_EQ(peer.writes[0], Bytes{ACK});
     EXPECT_EQ(peer.writes[1], Bytes{EOT}) << "the abort tells the terminal";
     EXPECT_EQ(front.log, std::vector<std::string>{"90 : Aborted by break key."});
+}
+
+// A line that brings nothing but noise between transfers never gives the wait a gap: Ctrl-C is
+// served all the same, within a tick.
+TEST_F(ReceiveLoopTest, AStopEndsTheWaitWhileTheLineFloods) {
+    const Millis stop = clock.now() + 5 * 1000 + 5;
+    stop_at(stop);
+    peer.flood(clock, 'x');
+
+    EXPECT_EQ(loop(), Er_NOERROR);
+
+    EXPECT_LE(clock.now() - stop, STREAM_TURN_MS);
+    EXPECT_TRUE(front.log.empty());
+    EXPECT_TRUE(peer.line.empty());
 }
 
 // A receive that ran out of time while its last look found the port empty leaves nothing behind

@@ -35,6 +35,10 @@ Finished run_on_terminal(const std::vector<std::string>& argv,
 // Whether the process has the file open, as its descriptors in /proc tell.
 bool has_open(pid_t pid, const std::string& path);
 
+// The seconds of CPU (user and system) that the running process has used, as /proc tells; -1
+// once it is gone.
+double cpu_seconds_of(pid_t pid);
+
 // A program left running in the background, its standard output read line by line.
 class Background {
   public:

@@ -221,6 +221,26 @@ INSTANTIATE_TEST_SUITE_P(
                 " 2 : File name entered in wrong format.\n",
                 {"pc/NOPE.PD3: the terminal sends STOCK.DAT, a data file, and this name is for a "
                  ".PD3 program file; receive into a folder"}},
+        Mistake{"network_port_on_the_command_line_without_a_port",
+                [](MistakeTest& t) {
+                    t.device = "socket://127.0.0.1";
+                    return std::vector<std::string>{"receive", t.dir / "pc", "--log",
+                                                    t.dir / "pc/transfers.log"};
+                },
+                64,
+                "",
+                {"socket://127.0.0.1: no port after the host; give socket://HOST:PORT or "
+                 "rfc2217://HOST:PORT"}},
+        Mistake{"network_port_of_the_settings_without_a_port",
+                [](MistakeTest& t) {
+                    t.dir.write("ostrel.ini", "[Ports]\r\nCOM2=rfc2217://127.0.0.1:70000\r\n");
+                    t.device = "COM2";
+                    return std::vector<std::string>{"receive", t.dir / "pc"};
+                },
+                75,
+                PORT_NOT_AVAILABLE,
+                {"rfc2217://127.0.0.1:70000: port 70000 is not between 1 and 65535 (COM2 in "
+                 "[Ports] of "}},
         Mistake{"receive_into_a_folder_that_does_not_exist",
                 [](MistakeTest& t) {
                     return std::vector<std::string>{"receive", t.dir / "no/such/dir/"};

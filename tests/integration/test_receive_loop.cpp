@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -252,9 +254,27 @@ TEST_F(ReceiveLoop, AOneShotReceiveKeepsABackupOfTheKindThatVersionControlNames)
                                                   {"STOCK.FLD", dir.read("pc/STOCK.FLD")}}));
 }
 
+// --suffix= names the empty suffix, which stands for ~ whatever SIMPLE_BACKUP_SUFFIX says.
+TEST_F(ReceiveLoop, AnEmptySuffixIsTakenForATilde) {
+    dir.write("terminal/STOCK.DAT", records('A', 2));
+    dir.write("pc/STOCK.DAT", "older\r\n");
+    send_in_turn({"STOCK.DAT"});
+
+    const Finished received =
+        run_on_terminal(ostrel_argv({"receive", dir / "pc", "--suffix="}),
+                        {"VERSION_CONTROL=simple", "SIMPLE_BACKUP_SUFFIX=.bak"});
+
+    EXPECT_EQ(received.status, 0) << received.err;
+    EXPECT_EQ(pc_files(),
+              (std::map<std::string, std::string>{{"STOCK.DAT", records('A', 2)},
+                                                  {"STOCK.DAT~", "older\r\n"},
+                                                  {"STOCK.FLD", dir.read("pc/STOCK.FLD")}}));
+}
+
 // What cannot work is said before the port is opened, as any usage error.
 TEST_F(ReceiveLoop, OptionsThatCannotWorkAreUsageErrors) {
     const PseudoTerminal silent;
+    dir.write("plain.sh", "#!/bin/sh\n");
     struct UsageCase {
         std::vector<std::string> options;
         const char* said;
@@ -262,7 +282,14 @@ TEST_F(ReceiveLoop, OptionsThatCannotWorkAreUsageErrors) {
     const UsageCase cases[] = {
         {{"--backup=sometimes"}, "ostrel: --backup=sometimes: no such kind of backup"},
         {{"--run", dir / "missing.sh"}, "no such program"},
+        {{"--run", "no-such-program-anywhere"}, "no such program on the PATH"},
+        {{"--run", dir / "pc"}, "a folder, not a program"},
+        {{"--run", dir / "plain.sh"}, "may not be run: it has no run permission for you"},
         {{"--log", dir / "no/such/folder/x.log"}, "no such file or directory"},
+        {{"--log", dir / "pc"},
+         "a folder, not a regular file; give --log a regular file, a new "
+         "one, or - for standard error"},
+        {{"--log", "/dev/null"}, "ostrel: /dev/null: a device, not a regular file"},
         {{"--max-time", "0"}, "not a number of seconds above 0"},
     };
     for (const UsageCase& c : cases) {
@@ -272,6 +299,45 @@ TEST_F(ReceiveLoop, OptionsThatCannotWorkAreUsageErrors) {
         EXPECT_NE(refused.err.find(c.said), std::string::npos) << refused.err;
         EXPECT_EQ(refused.out, "");
     }
+}
+
+// A FIFO would hold the receive in its open until a reader came, and then at every line: it is
+// refused before the port opens, even while something reads it.
+TEST_F(ReceiveLoop, ALogThatIsAFifoIsAUsageError) {
+    const PseudoTerminal silent;
+    const std::string fifo = dir / "transfers.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    const Finished refused = run_program(loop_argv({"--log", fifo}, silent.device()));
+    ::close(reader);
+
+    EXPECT_EQ(refused.status, 64);
+    EXPECT_NE(refused.err.find("ostrel: " + fifo + ": a pipe, not a regular file"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+}
+
+// A service manager keeps standard error (journald): --log - puts the lines there.
+TEST_F(ReceiveLoop, ALogOfADashGoesToStandardError) {
+    dir.write("terminal/ONE.DAT", records('A', 2));
+    send_in_turn({"ONE.DAT"});
+
+    const Finished loop = run_program(loop_argv({"--log", "-"}, device));
+
+    EXPECT_EQ(lines_of(loop.out), (std::vector<std::string>{NORMAL_END, PORT_GONE}));
+    std::vector<nlohmann::json> logged;
+    for (const std::string& line : lines_of(loop.err)) {
+        if (line.starts_with("{")) {
+            logged.push_back(nlohmann::json::parse(line));
+        }
+    }
+    ASSERT_EQ(logged.size(), 2u) << loop.err;
+    EXPECT_EQ(logged[0]["file"], dir / "pc/ONE.DAT");
+    EXPECT_EQ(logged[1]["result"], 75);
+    EXPECT_FALSE(fs::exists("-")) << "a file named - was made";
 }
 
 // A stop from a service manager, a closed terminal window or Ctrl-C.

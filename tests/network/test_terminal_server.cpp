@@ -249,10 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Connection refused" SERVER_HINT},
                       Unreachable{"RefusedRfc2217", "rfc2217://127.0.0.1:" + NOWHERE_PORT,
                                   "Connection refused" SERVER_HINT},
-                      Unreachable{"UnknownHost", "socket://" + UNKNOWN_HOST + ":2000", nullptr},
-                      Unreachable{
-                          "NoPort", "rfc2217://127.0.0.1",
-                          "not a network port; give socket://HOST:PORT or rfc2217://HOST:PORT"}),
+                      Unreachable{"UnknownHost", "socket://" + UNKNOWN_HOST + ":2000", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

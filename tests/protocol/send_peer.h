@@ -14,11 +14,13 @@ namespace send_terminal {
 struct Answer {
     Bytes bytes;           // empty: no answer at all
     bool damaged = false;  // the first byte arrives with a line error
+    bool floods = false;   // instead, bytes that answer nothing, without a pause from now on
 };
 inline const Answer ack{{ACK}};
 inline const Answer nak{{NAK}};
 inline const Answer eot{{EOT}};
 inline const Answer silence{};
+inline const Answer flood{{}, false, true};
 
 // The terminal's side of a send: each write of the PC is answered, a little later, by the next
 // answer of the script, and by `otherwise` once the script has run out.
@@ -43,6 +45,9 @@ class SendPeer {
         if (!script.empty()) {
             next = script.front();
             script.pop_front();
+        }
+        if (next.floods && !to_pc.flooding()) {
+            to_pc.flood(clock_, 'x');
         }
         for (std::size_t i = 0; i < next.bytes.size(); ++i) {
             if (i == 0 && next.damaged) {

@@ -11,6 +11,7 @@
 #include "protocol/send_driver.h"
 #include "protocol/send_wait.h"
 #include "send_peer.h"
+#include "serial/dispatch.h"
 
 using namespace send_terminal;
 
@@ -408,21 +409,29 @@ void PrintTo(const GivingUp& giving_up, std::ostream* out) {
     *out << giving_up.name;
 }
 
-class SendGivesUp : public SendTest, public ::testing::WithParamInterface<GivingUp> {};
+class SendGivesUp : public SendTest, public ::testing::WithParamInterface<GivingUp> {
+  protected:
+    // Two records to a terminal that gives the case's answers, and then `then` to every write.
+    ResultCode send_answered_then(const Answer& then) {
+        data_file("ABCDE123\r\nFGH\r\n");
+        for (const Answer& answer : GetParam().answers) {
+            terminal.then(answer);
+        }
+        terminal.otherwise = then;
+        return download(ctx);
+    }
+
+    void expect_the_cause() {
+        const std::vector<Cause> noted = ctx.causes.take(true);
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].what, default_port_devices[0]);
+        EXPECT_EQ(noted[0].cause, GetParam().cause);
+    }
+};
 
 TEST_P(SendGivesUp, NamingWhatWasAwaitedForHowLongOrWhatTheTerminalDid) {
-    data_file("ABCDE123\r\nFGH\r\n");
-    for (const Answer& answer : GetParam().answers) {
-        terminal.then(answer);
-    }
-    terminal.otherwise = silence;
-
-    EXPECT_EQ(download(ctx), GetParam().result);
-
-    const std::vector<Cause> noted = ctx.causes.take(true);
-    ASSERT_EQ(noted.size(), 1u);
-    EXPECT_EQ(noted[0].what, default_port_devices[0]);
-    EXPECT_EQ(noted[0].cause, GetParam().cause);
+    EXPECT_EQ(send_answered_then(silence), GetParam().result);
+    expect_the_cause();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -450,6 +459,48 @@ INSTANTIATE_TEST_SUITE_P(
                  Er_PEEREOT,
                  "the terminal gave up (EOT) at the heading"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal that floods the line where it should answer leaves no gap in which the wait is
+// served: each wait runs out at its time all the same, and the send ends as it does in silence.
+TEST_P(SendGivesUp, AFloodInsteadOfTheSilenceEndsTheSendAlikeAtTheSameTimes) {
+    EXPECT_EQ(send_answered_then(flood), GetParam().result);
+
+    expect_the_cause();
+    // Every write after the flood began came when the wait for the answer to the one before it
+    // had run out.
+    const auto& at = terminal.write_times;
+    for (std::size_t i = GetParam().answers.size() + 1; i < peer.writes.size(); ++i) {
+        const Bytes& before = peer.writes[i - 1];
+        const Millis waited =
+            before.size() == 1
+                ? ANSWER_WAIT_MS
+                : Millis{text_timeout(ctx.line.comm, static_cast<int>(before.size()))} * 10;
+        EXPECT_EQ(at[i] - at[i - 1], waited) << "write " << i;
+    }
+}
+
+// Ctrl-C while the terminal floods the line: the send ends within a tick, with one EOT.
+TEST_F(SendTest, AStopDuringAFloodEndsTheSendAtOnceWithOneEot) {
+    data_file("ABCDE123\r\n");
+    terminal.then(ack);
+    terminal.otherwise = flood;
+    constexpr Millis PRESSED_AFTER = 1005;
+    Millis pressed = -1;
+    front.on_pump = [&](RecordingFrontend& f) {
+        if (pressed < 0 && peer.flooding() &&
+            clock.now() >= terminal.write_times.back() + PRESSED_AFTER) {
+            pressed = clock.now();
+            f.send_stop_signal();
+        }
+    };
+
+    EXPECT_EQ(download(ctx), Er_ABORT);
+
+    EXPECT_EQ(peer.writes, sent(line_enq, sales_heading(1), line_eot));
+    ASSERT_GE(pressed, 0);
+    EXPECT_LE(pressed - (terminal.write_times[1] + PRESSED_AFTER), STREAM_TURN_MS) << "seen late";
+    EXPECT_EQ(terminal.write_times.back(), pressed) << "ended late";
+}
 
 // An adapter pulled out while the send waits for an answer: the wait ends at once, as its ten
 // time-outs would have, and the cause is the device, not the missing answer.

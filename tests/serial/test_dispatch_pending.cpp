@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "serial/line_context.h"
 #include "serial/port.h"
@@ -155,12 +156,15 @@ void PrintTo(const GoneCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class GoneDeviceTest : public DispatchPendingTest, public ::testing::WithParamInterface<GoneCase> {
+// A context over the in-memory port, whose front end wakes at the peer's bytes.
+class WatchedPortTest : public DispatchPendingTest {
   protected:
     MemoryPort peer{clock};
     RecordingFrontend watching{clock, &peer};
     LineContext watched = line_test_context(watching, clock, &peer);
 };
+
+class GoneDeviceTest : public WatchedPortTest, public ::testing::WithParamInterface<GoneCase> {};
 
 // A device that went away answers nothing any more: every wait ends at once, without sleeping
 // and without a tick of the timer, and says why, so that the state that waited gives up as at
@@ -194,5 +198,70 @@ INSTANTIATE_TEST_SUITE_P(Waits, GoneDeviceTest,
                                            GoneCase{"within_a_text", {.text_left = 120}},
                                            GoneCase{"for_the_timer", {.what = WaitFor::timer}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A peer that never pauses, and what lets a loop that reads it byte by byte (a millisecond each)
+// serve the outside world: the look that finds bytes tells it of none.
+struct StreamCase {
+    const char* name;
+    std::uint16_t timer_ticks;  // the armed wait; 0: the timer idle
+    Millis time_limit;          // -1: none
+    Millis stop_at;             // when the front end tells of Ctrl-C; -1: never
+    Millis ended_at;            // when the loop saw the stop or the time-out
+    StopReason stop;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StreamTest : public WatchedPortTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(StreamTest, TheLookGivesWayToWhatIsDueWhileBytesKeepComing) {
+    const StreamCase& c = GetParam();
+    ASSERT_EQ(com_open(watched), Er_NOERROR);
+    ASSERT_EQ(timer_start(watched), Er_NOERROR);
+    if (c.timer_ticks != 0) {
+        ASSERT_EQ(timer_set(watched, c.timer_ticks), Er_NOERROR);
+    }
+    watched.line.time_limit = c.time_limit;
+    start_transfer_limit(watched);
+    std::vector<Millis> turns;
+    watching.on_pump = [&](RecordingFrontend& front) {
+        turns.push_back(clock.now() - start);
+        if (c.stop_at >= 0 && clock.now() - start >= c.stop_at) {
+            front.send_stop_signal();
+        }
+    };
+    peer.flood(clock, 'x');
+
+    // The shape of every waiting loop: a byte when one is found, else the gap's work.
+    for (;;) {
+        if (port_look(watched) > 0) {
+            com_getc(watched);
+            continue;
+        }
+        dispatch_pending(watched);
+        const TimerState& timer = watched.timer;
+        if (watched.abort_request.asked() || (timer.timer_armed != 0 && timer.timer_expired != 0)) {
+            break;
+        }
+    }
+
+    EXPECT_EQ(clock.now() - start, c.ended_at);
+    EXPECT_EQ(watched.abort_request.reason, c.stop);
+    EXPECT_EQ(watching.waits, 0) << "a wait slept while bytes were waiting";
+    ASSERT_FALSE(turns.empty());
+    for (std::size_t i = 1; i < turns.size(); ++i) {
+        EXPECT_LE(turns[i] - turns[i - 1], STREAM_TURN_MS) << "turn " << i;
+    }
+    com_close(watched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deadlines, StreamTest,
+    ::testing::Values(StreamCase{"the_timer", 25, -1, -1, 250, StopReason::none},
+                      StreamCase{"the_time_limit", 0, 95, -1, 95, StopReason::time_limit},
+                      StreamCase{"ctrl_c", 0, -1, 1005, 1010, StopReason::signal}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

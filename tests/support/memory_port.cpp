@@ -17,7 +17,15 @@ void MemoryPort::deliver_damaged(std::uint8_t byte, std::uint16_t error, Millis 
     scheduled_.insert(after, Arrival{at, byte, error});
 }
 
+void MemoryPort::flood(VirtualClock& clock, std::int16_t value, Millis lasting_ms) {
+    flood_ = {&clock, static_cast<std::uint8_t>(value), value < 0 ? CE_RXPARITY : std::uint16_t{0},
+              clock.now() + lasting_ms};
+}
+
 Millis MemoryPort::next_arrival() const {
+    if (flooding()) {
+        return clock_.now();
+    }
     return scheduled_.empty() ? -1 : scheduled_.front().at;
 }
 
@@ -31,8 +39,7 @@ PortError MemoryPort::open(const std::string& device, std::uint16_t, std::uint16
     return {};
 }
 
-PortError MemoryPort::configure(std::string_view config_text,
-                                std::vector<std::string>& notices) {
+PortError MemoryPort::configure(std::string_view config_text, std::vector<std::string>& notices) {
     if (configure_fails) {
         return settings_refused(config_text, "");
     }
@@ -66,6 +73,11 @@ int MemoryPort::write(const std::uint8_t* bytes, std::uint16_t length) {
 
 int MemoryPort::read_byte(std::uint8_t& byte) {
     take_arrived();
+    if (queue_.empty() && flooding()) {
+        byte = flood_.byte;
+        flood_.clock->advance(1);
+        return 1;
+    }
     if (queue_.empty()) {
         return 0;
     }
@@ -76,11 +88,14 @@ int MemoryPort::read_byte(std::uint8_t& byte) {
 
 std::uint16_t MemoryPort::status(std::uint16_t* pending) {
     take_arrived();
-    const std::uint16_t word = error_word_;
+    // A flood's damaged bytes are reported before each one, as the queue is read empty.
+    const std::uint16_t word =
+        error_word_ | (flooding() && queue_.empty() ? flood_.error : std::uint16_t{0});
     error_word_ = 0;
     if (pending != nullptr) {
+        const std::size_t waiting = queue_.size() + (flooding() ? 1 : 0);
         *pending = static_cast<std::uint16_t>(
-            std::min<std::size_t>(queue_.size(), std::numeric_limits<std::uint16_t>::max()));
+            std::min<std::size_t>(waiting, std::numeric_limits<std::uint16_t>::max()));
     }
     return word;
 }

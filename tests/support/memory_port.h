@@ -8,6 +8,7 @@
 
 #include "serial/clock.h"
 #include "serial/port_backend.h"
+#include "virtual_clock.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -24,6 +25,12 @@ class MemoryPort : public PortBackend {
     void deliver(const Bytes& bytes, Millis delay_ms = 0);
     // One byte that arrives with a line error (parity by default).
     void deliver_damaged(std::uint8_t byte, std::uint16_t error = CE_RXPARITY, Millis delay_ms = 0);
+    // A peer that sends without a pause for the next lasting_ms: a byte always waits, however
+    // many the PC reads or throws away, and each one read moves the clock on by a millisecond,
+    // the PC's time on it. A negative value is a byte that comes with a line error (value + 256).
+    // It ends, so that a PC that never stops reading fails its test instead of hanging it.
+    void flood(VirtualClock& clock, std::int16_t value, Millis lasting_ms = 600'000);
+    bool flooding() const { return flood_.clock != nullptr && flood_.clock->now() < flood_.until; }
     // Virtual time of the next byte not yet arrived; -1 when none is scheduled.
     Millis next_arrival() const;
 
@@ -65,6 +72,13 @@ class MemoryPort : public PortBackend {
     void take_arrived();
 
     Clock& clock_;
+    struct Flood {
+        VirtualClock* clock = nullptr;  // the clock it moves on; nullptr: no flood
+        std::uint8_t byte = 0;
+        std::uint16_t error = 0;
+        Millis until = 0;
+    };
+    Flood flood_;
     std::deque<Arrival> scheduled_;  // in order of arrival
     std::deque<Arrival> queue_;      // arrived, unread (the receive queue)
     std::uint16_t error_word_ = 0;
