@@ -65,10 +65,28 @@ bool is_command_word(const CLI::App& command, const std::vector<std::string>& wo
     return true;
 }
 
+// "--suffix=" gives the option an empty value. The parser would take the word after it for the
+// value instead (the PATH of a receive), so the empty value is made a word of its own.
+std::vector<std::string> with_empty_values_apart(const std::vector<std::string>& given) {
+    std::vector<std::string> words;
+    bool options_end = false;
+    for (const std::string& word : given) {
+        options_end = options_end || word == "--";
+        if (!options_end && word.size() > 3 && word.starts_with("--") && word.back() == '=') {
+            words.push_back(word.substr(0, word.size() - 1));
+            words.emplace_back();
+        } else {
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
 }  // namespace
 
 std::vector<std::string> command_word_first(const CLI::App& app,
-                                            const std::vector<std::string>& words) {
+                                            const std::vector<std::string>& given) {
+    const std::vector<std::string> words = with_empty_values_apart(given);
     for (std::size_t at = 0; at < words.size(); ++at) {
         if (words[at] == "--") {
             break;

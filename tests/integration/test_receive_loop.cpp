@@ -254,14 +254,15 @@ TEST_F(ReceiveLoop, AOneShotReceiveKeepsABackupOfTheKindThatVersionControlNames)
                                                   {"STOCK.FLD", dir.read("pc/STOCK.FLD")}}));
 }
 
-// --suffix= names the empty suffix, which stands for ~ whatever SIMPLE_BACKUP_SUFFIX says.
+// --suffix= names the empty suffix, which stands for ~ whatever SIMPLE_BACKUP_SUFFIX says; the
+// PATH after it stays the PATH.
 TEST_F(ReceiveLoop, AnEmptySuffixIsTakenForATilde) {
     dir.write("terminal/STOCK.DAT", records('A', 2));
     dir.write("pc/STOCK.DAT", "older\r\n");
     send_in_turn({"STOCK.DAT"});
 
     const Finished received =
-        run_on_terminal(ostrel_argv({"receive", dir / "pc", "--suffix="}),
+        run_on_terminal(ostrel_argv({"receive", "--suffix=", dir / "pc"}),
                         {"VERSION_CONTROL=simple", "SIMPLE_BACKUP_SUFFIX=.bak"});
 
     EXPECT_EQ(received.status, 0) << received.err;
