@@ -1,6 +1,7 @@
 #pragma once
 
 #include "after_transfer.h"
+#include "loop_status.h"
 #include "base/frontend.h"
 #include "files/files_context.h"
 #include "protocol/transfer_context.h"
@@ -15,6 +16,7 @@ struct TransferOptions {
     LineOptions line;
     FileOptions files;
     AfterTransfer after;  // the transfer log and the program run after each receive
+    LoopWatcher* loop_watcher = nullptr;  // told what a receive loop does; none for no one
 };
 
 // Takes the settings' part of them: the ports and the line, text or binary, the trace.
