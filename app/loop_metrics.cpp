@@ -115,14 +115,13 @@ void MetricsFile::loop_changed(const LoopStatus& status, LoopChange change) {
         return;
     }
     const std::string temporary = path_ + ".tmp";
-    if (!write_whole(temporary, metrics_text(status)) ||
-        !os_rename(temporary, path_, nullptr)) {
+    if (!write_whole(temporary, metrics_text(status)) || !os_rename(temporary, path_, nullptr)) {
         const int error = errno;
         if (!failure_told_) {
             failure_told_ = true;
-            frontend_.cause_line(cause_text(
-                {path_, system_text(error), "the metrics are not written; give --metrics a file "
-                                            "in a folder that you may write"}));
+            frontend_.cause_line(cause_text({path_, system_text(error),
+                                             "the metrics are not written; give --metrics a file "
+                                             "in a folder that you may write"}));
         }
         return;
     }

@@ -40,7 +40,8 @@ void LoopPort::absent(TransferContext& turn, PortFault fault) {
     } else if (denied_since_ < 0) {
         denied_since_ = now;
     }
-    const bool news = told_fault_ != fault || (fault != PortFault::missing && told_cause_ != noted.cause);
+    const bool news =
+        told_fault_ != fault || (fault != PortFault::missing && told_cause_ != noted.cause);
     const bool lasting = fault != PortFault::denied || now - denied_since_ >= DENIED_TOLD_AFTER_MS;
     if (!news || !lasting) {
         return;
@@ -118,8 +119,8 @@ bool LoopPort::went(TransferContext& turn) {
         }
         return false;
     }
-    const Cause why = causes.empty() ? Cause{turn.port.device, "the device went away", {}}
-                                     : causes.front();
+    const Cause why =
+        causes.empty() ? Cause{turn.port.device, "the device went away", {}} : causes.front();
     tell(turn, "device_gone", Er_PORT, {why.what, why.cause, WAITING});
     waited_ = true;
     told_fault_ = PortFault::missing;

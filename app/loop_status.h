@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/result_code.h"
 
@@ -57,3 +58,22 @@ class LoopWatcher {
     virtual ~LoopWatcher() = default;
     virtual void loop_changed(const LoopStatus& status, LoopChange change) = 0;
 };
+
+// Several watchers, told in the order added.
+class LoopWatchers : public LoopWatcher {
+  public:
+    void add(LoopWatcher& watcher) { watchers_.push_back(&watcher); }
+    void loop_changed(const LoopStatus& status, LoopChange change) override {
+        for (LoopWatcher* watcher : watchers_) {
+            watcher->loop_changed(status, change);
+        }
+    }
+
+  private:
+    std::vector<LoopWatcher*> watchers_;
+};
+
+// One line of what the loop does, for a service manager's status: "waiting for a terminal on
+// DEV", "receiving NAME, record n of N", "waiting for DEV (no such device)", "DEV gone since T",
+// "another device at DEV: WHICH"; then the last transfer, "; last: NAME, RESULT LINE, TIME".
+std::string loop_status_text(const LoopStatus& status);

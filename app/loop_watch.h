@@ -30,7 +30,8 @@ class LoopWatch {
     // The front end of the transfers: everything goes on to the loop's own.
     class CountingFrontend : public Frontend {
       public:
-        explicit CountingFrontend(LoopWatch& watch, Frontend& inner) : watch_(watch), inner_(inner) {}
+        explicit CountingFrontend(LoopWatch& watch, Frontend& inner)
+            : watch_(watch), inner_(inner) {}
         StopReason pump(std::int64_t wait_ms, int port_fd) override {
             return inner_.pump(wait_ms, port_fd);
         }

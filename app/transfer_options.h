@@ -1,9 +1,9 @@
 #pragma once
 
 #include "after_transfer.h"
-#include "loop_status.h"
 #include "base/frontend.h"
 #include "files/files_context.h"
+#include "loop_status.h"
 #include "protocol/transfer_context.h"
 #include "serial/line_context.h"
 #include "settings/program_settings.h"
@@ -15,7 +15,7 @@ struct TransferOptions {
     bool tracing = false;
     LineOptions line;
     FileOptions files;
-    AfterTransfer after;  // the transfer log and the program run after each receive
+    AfterTransfer after;                  // the transfer log and the program run after each receive
     LoopWatcher* loop_watcher = nullptr;  // told what a receive loop does; none for no one
 };
 

@@ -16,7 +16,8 @@ constexpr Millis WATCHED_MS = IDLE_INTERVAL;
 Millis PortReturn::next_pause(LineContext& ctx, PortFault fault) {
     const std::string& device = ctx.port.device;
     if (network_protocol_of(device) != NetworkProtocol::none) {
-        redial_ms_ = redial_ms_ == 0 ? FIRST_REDIAL_MS : std::min(2 * redial_ms_, LONGEST_REDIAL_MS);
+        redial_ms_ =
+            redial_ms_ == 0 ? FIRST_REDIAL_MS : std::min(2 * redial_ms_, LONGEST_REDIAL_MS);
         return redial_ms_;
     }
     watch_.watch(device);
