@@ -15,21 +15,22 @@ constexpr Millis WATCHED_MS = IDLE_INTERVAL;
 
 Millis PortReturn::next_pause(LineContext& ctx, PortFault fault) {
     const std::string& device = ctx.port.device;
+    watched_ = false;
     if (network_protocol_of(device) != NetworkProtocol::none) {
         redial_ms_ =
             redial_ms_ == 0 ? FIRST_REDIAL_MS : std::min(2 * redial_ms_, LONGEST_REDIAL_MS);
         return redial_ms_;
     }
     watch_.watch(device);
-    const bool told = watch_.wait_fd() >= 0;
-    return fault == PortFault::missing && told ? WATCHED_MS : LOOK_AGAIN_MS;
+    watched_ = watch_.wait_fd() >= 0;
+    return fault == PortFault::missing && watched_ ? WATCHED_MS : LOOK_AGAIN_MS;
 }
 
 StopReason PortReturn::await_next_try(LineContext& ctx, PortFault fault) {
     Clock& clock = *ctx.line.clock;
     const Millis due = clock.now() + next_pause(ctx, fault);
     for (Millis left = due - clock.now(); left > 0; left = due - clock.now()) {
-        if (const StopReason stop = ctx.frontend->pump(left, watch_.wait_fd());
+        if (const StopReason stop = ctx.frontend->pump(left, watched_ ? watch_.wait_fd() : -1);
             stop != StopReason::none) {
             return stop;
         }

@@ -31,5 +31,6 @@ class PortReturn {
     Millis next_pause(LineContext& ctx, PortFault fault);
 
     DeviceWatch watch_;
+    bool watched_ = false;  // the next sleep ends on the watch's news
     Millis redial_ms_ = 0;
 };
