@@ -256,11 +256,10 @@ TEST_P(AbsentDevice, IsToldOnlyWhenItMatters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, AbsentDevice,
-    ::testing::Values(
-        AbsentCase{"DeniedForAMoment", PortFault::denied, 500, 0, LOOK_AGAIN_MS},
-        AbsentCase{"DeniedForLong", PortFault::denied, 10 * MINUTE, 1, LOOK_AGAIN_MS},
-        AbsentCase{"HeldByAnother", PortFault::busy, 10 * MINUTE, 1, LOOK_AGAIN_MS},
-        AbsentCase{"Missing", PortFault::missing, 10 * MINUTE, 1, IDLE_INTERVAL}),
+    ::testing::Values(AbsentCase{"DeniedForAMoment", PortFault::denied, 500, 0, LOOK_AGAIN_MS},
+                      AbsentCase{"DeniedForLong", PortFault::denied, 10 * MINUTE, 1, LOOK_AGAIN_MS},
+                      AbsentCase{"HeldByAnother", PortFault::busy, 10 * MINUTE, 1, LOOK_AGAIN_MS},
+                      AbsentCase{"Missing", PortFault::missing, 10 * MINUTE, 1, IDLE_INTERVAL}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A terminal server that does not answer is dialled again after 1, 2, 4 ... up to 30 s, and after
@@ -291,9 +290,9 @@ TEST_F(ReceiveLoopTest, ATerminalServerIsDialledAgainAfterGrowingPauses) {
     }
     // Six pauses of 30 s, a good connection, which goes after the idle wait of a minute, and
     // the pauses start at a second again.
-    EXPECT_EQ(pauses, (std::vector<Millis>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000,
-                                           30000, 30000, 30000, IDLE_INTERVAL, 1000, 2000, 4000,
-                                           8000, 16000}));
+    EXPECT_EQ(pauses,
+              (std::vector<Millis>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000, 30000, 30000,
+                                   30000, IDLE_INTERVAL, 1000, 2000, 4000, 8000, 16000}));
 }
 
 TEST_F(ReceiveLoopTest, APortThatCannotBeServedOrAFolderThatIsNotThereEndsItAtOnce) {

@@ -39,7 +39,7 @@ class MemoryPort : public PortBackend {
     std::vector<Millis> write_times;          // the virtual time of each write
     std::vector<std::string> configurations;  // every configuration text applied
     std::string opened_device;
-    bool open_fails = false;  // as a device that another program holds (pid 42)
+    bool open_fails = false;                 // as a device that another program holds (pid 42)
     PortFault open_fault = PortFault::none;  // an open fails so: missing, denied, ...
     std::vector<Millis> open_times;          // the virtual time of every open tried
     std::string device_identity;             // what identity() tells of the device there
