@@ -31,7 +31,7 @@ command=$(sed -n 's/^ExecStart=//p' "$unit" |
     sed -e "s|%i|ttyUSB9|g; s|%I|nonexistent/ttyUSB9|g" \
         -e "s|/var/lib/ostrel-receive|$work/lib|; s|/var/log/ostrel-receive|$work/log|" \
         -e "s|/etc/ostrel/ostrel.ini|$work/ostrel.ini|" \
-        -e "s|\$OSTREL_RECEIVE_OPTIONS|$OSTREL_RECEIVE_OPTIONS|")
+        -e "s|\$OSTREL_RECEIVE_OPTIONS|$OSTREL_RECEIVE_OPTIONS|; s| \$OSTREL_METRICS||")
 # shellcheck disable=SC2086
 $command >"$work/out" 2>"$work/err" &
 loop=$!
