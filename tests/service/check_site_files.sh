@@ -57,6 +57,7 @@ if command -v logrotate >/dev/null; then
     sed -e "s|/var/log/ostrel-receive/transfers.log|$work/log/transfers.log|" \
         -e "s|su ostrel ostrel|su $(id -un) $(id -gn)|" \
         -e "s|create 0640 ostrel ostrel|create 0640 $(id -un) $(id -gn)|" \
+        -e "s|rotate 8|rotate 1000|" \
         "$source_dir/packaging/logrotate/ostrel-receive" >"$work/logrotate.conf"
     runs=120
     (
@@ -69,7 +70,6 @@ if command -v logrotate >/dev/null; then
     writer=$!
     while kill -0 "$writer" 2>/dev/null; do
         logrotate -f --state "$work/logrotate.state" "$work/logrotate.conf"
-        # Fewer rotations than the file keeps: the oldest would go, as it is meant to.
         sleep 0.2
     done
     wait "$writer"
