@@ -1,8 +1,10 @@
 // The connection on Winsock. The socket is tied to an event that bytes arriving, or the end of
 // the connection, signal, so that a wait sleeps on it as on a COM port's arrival event.
-#include <mstcpip.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+// After the two above, whose types it uses.
+#include <mstcpip.h>
 
 #include <chrono>
 
