@@ -1,5 +1,6 @@
 #include "loop_port.h"
 
+#include "protocol/frames.h"
 #include "protocol/transfer_context.h"
 #include "serial/port.h"
 #include "transfer_log.h"
@@ -74,26 +75,52 @@ bool LoopPort::other_device(TransferContext& turn, const std::string& identity) 
     return true;
 }
 
+LoopPort::Settled LoopPort::settle(TransferContext& turn) {
+    Clock& clock = *turn.line.clock;
+    const Millis due = clock.now() + SETTLE_MS;
+    for (;;) {
+        // A server's words before it hangs up are no terminal's: they are passed over, as the
+        // wait for a terminal would pass them over.
+        while (com_pending(turn) > 0) {
+            if (com_getc(turn) == ENQ) {
+                com_put_back(turn, ENQ);
+                return Settled::stays;
+            }
+        }
+        if (com_gone(turn)) {
+            return Settled::went;
+        }
+        const Millis left = due - clock.now();
+        if (left <= 0) {
+            return Settled::stays;
+        }
+        if (turn.frontend->pump(left, com_wait_fd(turn)) != StopReason::none) {
+            return Settled::stopped;
+        }
+    }
+}
+
 LoopPort::Opened LoopPort::open(TransferContext& turn) {
     for (;;) {
         const ResultCode opened = com_open(turn);
-        const PortFault fault = turn.port.open_fault;
+        PortFault fault = turn.port.open_fault;
         if (opened == Er_NOERROR) {
             const std::string identity = com_identity(turn);
-            if (!other_device(turn, identity)) {
-                if (identity_.empty()) {
-                    identity_ = identity;
+            if (other_device(turn, identity)) {
+                fault = PortFault::busy;
+            } else {
+                const Settled settled = waited_ ? settle(turn) : Settled::stays;
+                if (settled == Settled::stopped) {
+                    return Opened::stopped;
                 }
-                port_return_.opened();
-                if (waited_) {
-                    tell(turn, "device_back", Er_NOERROR,
-                         {turn.port.device, "the device is there again", "receiving from it"});
+                if (settled == Settled::stays) {
+                    back(turn, identity);
+                    return Opened::open;
                 }
-                waited_ = false;
-                told_fault_.reset();
-                told_cause_.clear();
-                watch_.device(DeviceState::present, identity);
-                return Opened::open;
+                // Gone as soon as it opened: as good as not there, and told only as news.
+                com_close(turn);
+                fault = PortFault::missing;
+                absent(turn, fault);
             }
         } else if (opened != Er_PORT || !waited_for(fault) || !com_may_return(turn)) {
             turn.last_result = opened;
@@ -102,11 +129,25 @@ LoopPort::Opened LoopPort::open(TransferContext& turn) {
             absent(turn, fault);
         }
         waited_ = true;
-        const PortFault waited_fault = opened == Er_NOERROR ? PortFault::busy : fault;
-        if (port_return_.await_next_try(turn, waited_fault) != StopReason::none) {
+        if (port_return_.await_next_try(turn, fault) != StopReason::none) {
             return Opened::stopped;
         }
     }
+}
+
+void LoopPort::back(TransferContext& turn, const std::string& identity) {
+    if (identity_.empty()) {
+        identity_ = identity;
+    }
+    port_return_.opened();
+    if (waited_) {
+        tell(turn, "device_back", Er_NOERROR,
+             {turn.port.device, "the device is there again", "receiving from it"});
+    }
+    waited_ = false;
+    told_fault_.reset();
+    told_cause_.clear();
+    watch_.device(DeviceState::present, identity);
 }
 
 bool LoopPort::went(TransferContext& turn) {

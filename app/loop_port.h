@@ -12,6 +12,13 @@
 // settings, in the same process, saying what it waits for once (a cause line and a line of the
 // transfer log with an event) and that it is back. A device of another identity under the name
 // (an adapter swapped) is not received from: the right one is waited for.
+//
+// A device that opens after a wait counts as back once it stays open for SETTLE_MS, or a terminal
+// calls sooner: a terminal server whose own device is missing takes each connection, says so in
+// a line of text and hangs up, and a port that goes as soon as it opens is waited for as one that
+// is not there, not said to come and go again and again.
+inline constexpr Millis SETTLE_MS = 1000;
+
 class LoopPort {
   public:
     LoopPort(const TransferOptions& options, LoopWatch& watch) : options_(options), watch_(watch) {}
@@ -25,6 +32,12 @@ class LoopPort {
     bool went(TransferContext& turn);
 
   private:
+    enum class Settled { stays, went, stopped };
+    // Watches the port that opened after a wait until it has stayed open SETTLE_MS, or until a
+    // terminal's ENQ, which is left for the receive.
+    Settled settle(TransferContext& turn);
+    // The device is open and usable: says so when it was waited for.
+    void back(TransferContext& turn, const std::string& identity);
     // Tells a device event: a cause line, and the transfer log's line with the event.
     void tell(TransferContext& turn, const char* event, ResultCode result, const Cause& cause);
     // A failed open's cause, told when it is news.

@@ -91,7 +91,10 @@ ResultCode com_configure(LineContext& ctx) {
     }
     if (!error.ok()) {
         note_port_error(ctx, error);
-        return Er_OPTION;
+        ctx.port.open_fault = error.fault;
+        // Settings refused are the user's to change; a device lost while they were set is a port
+        // that went.
+        return error.fault == PortFault::refused ? Er_OPTION : Er_PORT;
     }
     return Er_NOERROR;
 }

@@ -16,15 +16,16 @@ inline constexpr Millis LOOK_AGAIN_MS = 1000;
 
 // How a port that is not there (not yet, or no longer) is waited for between tries to open it: a
 // terminal server is dialled again after 1, 2, 4 ... up to 30 s, and after 1 s again once a
-// connection was good; a device of this machine is tried again as soon as something changes
-// where its name would appear, or each second where the system cannot tell that or the node is
-// there but will not open yet. The waits sleep in the front end's pump, so a stop ends them.
+// connection was good (the caller says so: one that the server closes at once is not); a device
+// of this machine is tried again as soon as something changes where its name would appear, or
+// each second where the system cannot tell that or the node is there but will not open yet. The
+// waits sleep in the front end's pump, so a stop ends them.
 class PortReturn {
   public:
     // After an open of the context's port failed with `fault`: sleeps until the next try is due.
     // Returns the stop asked for meanwhile, or StopReason::none when it is time to try.
     StopReason await_next_try(LineContext& ctx, PortFault fault);
-    // The port opened: the next pause of a terminal server starts short again.
+    // The port opened and is good: the next pause of a terminal server starts short again.
     void opened() { redial_ms_ = 0; }
 
   private:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/loop_port.h"
 #include "app/receive_loop.h"
 #include "app/transfer_options.h"
 #include "protocol/frames.h"
@@ -240,7 +241,8 @@ TEST_P(AbsentDevice, IsToldOnlyWhenItMatters) {
         if (elapsed() >= c.lasting) {
             peer.open_fault = PortFault::none;
         }
-        if (elapsed() >= c.lasting + MINUTE) {
+        // A minute after it is surely open again and has stayed so.
+        if (elapsed() >= c.lasting + 2 * c.opened_within + SETTLE_MS + MINUTE) {
             f.send_stop_signal();
         }
     };
@@ -262,23 +264,29 @@ INSTANTIATE_TEST_SUITE_P(
                       AbsentCase{"Missing", PortFault::missing, 10 * MINUTE, 1, IDLE_INTERVAL}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A terminal server that does not answer is dialled again after 1, 2, 4 ... up to 30 s, and after
-// a good connection the pauses start short again.
+// A terminal server that does not answer is dialled again after 1, 2, 4 ... up to 30 s. One that
+// takes the connection and hangs up at once (its own device missing) gives no good connection:
+// the pauses go on growing. After a good one they start short again.
 TEST_F(ReceiveLoopTest, ATerminalServerIsDialledAgainAfterGrowingPauses) {
     options.line.port_devices[0] = "socket://127.0.0.1:2001";
     peer.open_fault = PortFault::other;
-    int stage = 0;
+    enum class Server { refuses, hangs_up, serves, gone } server = Server::refuses;
     front.on_pump = [&](RecordingFrontend& f) {
         const Millis now = elapsed();
-        if (stage == 0 && now >= 3 * MINUTE) {
-            stage = 1;
+        if (server == Server::refuses && now >= 3 * MINUTE) {
+            server = Server::hangs_up;
             peer.open_fault = PortFault::none;
-        } else if (stage == 1 && peer.is_open) {
-            stage = 2;
+        } else if (server == Server::hangs_up && now >= 4 * MINUTE) {
+            server = Server::serves;
+        } else if (server == Server::serves && now >= peer.open_times.back() - start + SETTLE_MS) {
+            server = Server::gone;
             peer.went_away = true;
             peer.open_fault = PortFault::other;
-        } else if (now >= 5 * MINUTE) {
+        } else if (now >= 7 * MINUTE) {
             f.send_stop_signal();
+        }
+        if (server == Server::hangs_up && peer.is_open) {
+            peer.went_away = true;
         }
     };
 
@@ -288,11 +296,35 @@ TEST_F(ReceiveLoopTest, ATerminalServerIsDialledAgainAfterGrowingPauses) {
     for (std::size_t i = 1; i < peer.open_times.size(); ++i) {
         pauses.push_back(peer.open_times[i] - peer.open_times[i - 1]);
     }
-    // Six pauses of 30 s, a good connection, which goes after the idle wait of a minute, and
-    // the pauses start at a second again.
-    EXPECT_EQ(pauses,
-              (std::vector<Millis>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000, 30000, 30000,
-                                   30000, IDLE_INTERVAL, 1000, 2000, 4000, 8000, 16000}));
+    // Refused up to the dial at 181 s; taken and hung up at 211 s, after which the pause is 30 s
+    // again (and the settling's second: the recording front end's wait does not end on a
+    // hang-up); taken at 242 s and good: it goes after the settling and the idle wait, and the
+    // pauses start at a second again.
+    EXPECT_EQ(pauses, (std::vector<Millis>{1000,
+                                           2000,
+                                           4000,
+                                           8000,
+                                           16000,
+                                           30000,
+                                           30000,
+                                           30000,
+                                           30000,
+                                           30000,
+                                           30000,
+                                           SETTLE_MS + 30000,
+                                           SETTLE_MS + IDLE_INTERVAL,
+                                           1000,
+                                           2000,
+                                           4000,
+                                           8000,
+                                           16000,
+                                           30000,
+                                           30000,
+                                           30000}));
+    // The hang-up is told once, as the reason the server is waited for; its return once.
+    EXPECT_EQ(causes_with(front, "the device went away"), 2u)
+        << ::testing::PrintToString(front.causes);
+    EXPECT_EQ(causes_with(front, "the device is there again"), 1u);
 }
 
 TEST_F(ReceiveLoopTest, APortThatCannotBeServedOrAFolderThatIsNotThereEndsItAtOnce) {
