@@ -9,21 +9,19 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "process.h"
+#include "pseudo_terminal.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -89,6 +87,7 @@ class Site : public ::testing::Test {
         auto terminal = std::make_unique<Background>(argv);
         const std::string device = terminal->read_line();
         EXPECT_FALSE(device.empty());
+        held.push_back(std::make_unique<PseudoTerminalHold>(device));
         fs::create_symlink(device, link());
         return terminal;
     }
@@ -112,15 +111,7 @@ class Site : public ::testing::Test {
 
     // Standard error of the loop until a line with the text comes (or 10 s pass).
     static bool await_said(Background& loop, const std::string& text, std::string& said) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string line = loop.read_error_line(200);
-            said += line.empty() ? "" : line + "\n";
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
+        return loop.await_error_line(text, 10'000, said);
     }
 
     std::vector<nlohmann::json> log_lines() const {
@@ -133,6 +124,7 @@ class Site : public ::testing::Test {
     }
 
     TempDir dir;
+    std::vector<std::unique_ptr<PseudoTerminalHold>> held;  // the pairs that the link named
 };
 
 // Started before its device, the loop waits; it receives once the device comes, waits again
@@ -221,6 +213,7 @@ TEST_F(Site, TellsTheServiceManagerAndTheMetricsWhatItDoes) {
 // which units run.
 TEST_F(Site, StatusShowsEveryPortOfTheLogsWithItsLastFile) {
     const std::string time = "2026-03-01T14:05:09.250+01:00";
+    const std::string recent = now_logged();
     const auto line = [&](const std::string& port, const std::string& file, int result,
                           const std::string& event = "", const std::string& when = "") {
         const std::string logged = when.empty() ? time : when;
@@ -236,7 +229,7 @@ TEST_F(Site, StatusShowsEveryPortOfTheLogsWithItsLastFile) {
     dir.write("a.log", line("/dev/ttyUSB0", "/srv/in/NEW.DAT", 0) +
                            line("/dev/ttyUSB0", "", 75, "device_gone"));
     dir.write("b.log", line("/dev/serial/by-path/pci-0:1.0", "/srv/in/B.DAT", 0) +
-                           line("socket://127.0.0.1:2001", "", 51, "", now_logged()));
+                           line("socket://127.0.0.1:2001", "", 51, "", recent));
     fs::create_directories(dir.path() / "bin");
     dir.write(
         "bin/systemctl",
@@ -260,7 +253,7 @@ TEST_F(Site, StatusShowsEveryPortOfTheLogsWithItsLastFile) {
                   " /srv/in/NEW.DAT, 3 records, Communication Normal End.; 0 failed in 24 h; "
                   "device absent; ostrel-receive@ttyUSB0.service active\n"
                   "socket://127.0.0.1:2001: last " +
-                  now_logged() +
+                  recent +
                   " (no file), 3 records, 51 : Communication error.; 1 failed in 24 h; device "
                   "unknown; no unit\n");
     ASSERT_EQ(json.status, 0) << json.err;
