@@ -264,6 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
                       AbsentCase{"Missing", PortFault::missing, 10 * MINUTE, 1, IDLE_INTERVAL}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pauses between `count` dials in a row that fail: 1, 2, 4, 8, 16 s, then 30 s.
+std::vector<Millis> dial_pauses(std::size_t count) {
+    std::vector<Millis> pauses;
+    for (Millis pause = 1000; pauses.size() < count; pause = std::min<Millis>(2 * pause, 30'000)) {
+        pauses.push_back(pause);
+    }
+    return pauses;
+}
+
 // A terminal server that does not answer is dialled again after 1, 2, 4 ... up to 30 s. One that
 // takes the connection and hangs up at once (its own device missing) gives no good connection:
 // the pauses go on growing. After a good one they start short again.
@@ -300,27 +309,11 @@ TEST_F(ReceiveLoopTest, ATerminalServerIsDialledAgainAfterGrowingPauses) {
     // again (and the settling's second: the recording front end's wait does not end on a
     // hang-up); taken at 242 s and good: it goes after the settling and the idle wait, and the
     // pauses start at a second again.
-    EXPECT_EQ(pauses, (std::vector<Millis>{1000,
-                                           2000,
-                                           4000,
-                                           8000,
-                                           16000,
-                                           30000,
-                                           30000,
-                                           30000,
-                                           30000,
-                                           30000,
-                                           30000,
-                                           SETTLE_MS + 30000,
-                                           SETTLE_MS + IDLE_INTERVAL,
-                                           1000,
-                                           2000,
-                                           4000,
-                                           8000,
-                                           16000,
-                                           30000,
-                                           30000,
-                                           30000}));
+    std::vector<Millis> expected = dial_pauses(11);
+    expected.insert(expected.end(), {SETTLE_MS + 30000, SETTLE_MS + IDLE_INTERVAL});
+    const std::vector<Millis> again = dial_pauses(8);
+    expected.insert(expected.end(), again.begin(), again.end());
+    EXPECT_EQ(pauses, expected);
     // The hang-up is told once, as the reason the server is waited for; its return once.
     EXPECT_EQ(causes_with(front, "the device went away"), 2u)
         << ::testing::PrintToString(front.causes);
