@@ -102,9 +102,13 @@ LoopPort::Settled LoopPort::settle(TransferContext& turn) {
 
 LoopPort::Opened LoopPort::open(TransferContext& turn) {
     for (;;) {
+        // What the port tells of its settings (a raw TCP port cannot take them) is the same at
+        // every open: told at the first.
+        turn.line.settings_notices = options_.line.settings_notices && !settings_told_;
         const ResultCode opened = com_open(turn);
         PortFault fault = turn.port.open_fault;
         if (opened == Er_NOERROR) {
+            settings_told_ = true;
             const std::string identity = com_identity(turn);
             if (other_device(turn, identity)) {
                 fault = PortFault::busy;

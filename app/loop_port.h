@@ -52,5 +52,6 @@ class LoopPort {
     std::optional<PortFault> told_fault_;
     std::string told_cause_;
     Millis denied_since_ = -1;
-    bool waited_ = false;  // the loop waited for the device since it was last open
+    bool waited_ = false;         // the loop waited for the device since it was last open
+    bool settings_told_ = false;  // the port's notices of its settings were told at an open
 };

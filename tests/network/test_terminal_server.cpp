@@ -189,6 +189,12 @@ TEST_P(LoopThroughServer, ServerStoppedAndStartedAgainIsServedByTheSameLoop) {
     EXPECT_NE(said.find(url + ": the device is there again; receiving from it\n"),
               std::string::npos)
         << said;
+    if (GetParam() == Accepter::raw) {
+        // Told at the first connection, not at each one again.
+        const std::string notice = settings_notice(url);
+        EXPECT_NE(said.find(notice), std::string::npos) << said;
+        EXPECT_EQ(said.find(notice), said.rfind(notice)) << said;
+    }
     // In the log: the first file, the server's going, its return, the second file.
     const std::string log = dir.read("transfers.log");
     const std::size_t gone = log.find("\"event\":\"device_gone\"");
