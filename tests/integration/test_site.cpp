@@ -13,7 +13,6 @@
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,8 +115,7 @@ class Site : public ::testing::Test {
 
     std::vector<nlohmann::json> log_lines() const {
         std::vector<nlohmann::json> lines;
-        std::istringstream in(dir.read("transfers.log"));
-        for (std::string line; std::getline(in, line);) {
+        for (const std::string& line : lines_of(dir.read("transfers.log"))) {
             lines.push_back(nlohmann::json::parse(line));
         }
         return lines;

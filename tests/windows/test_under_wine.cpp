@@ -378,8 +378,7 @@ TEST_F(WineSession, ReceivesFileAfterFileWithBackupsTheLogAndAProgramAfterEachAc
     EXPECT_NE(said.find("exit status 3"), std::string::npos) << said;
     // The files and the port's changes, each a line of the log in the order they came.
     std::vector<std::string> lines;
-    std::istringstream log(dir.read("transfers.log"));
-    for (std::string line; std::getline(log, line);) {
+    for (const std::string& line : lines_of(dir.read("transfers.log"))) {
         constexpr std::string_view EVENT = "\"event\":\"";
         const std::size_t event = line.find(EVENT);
         const std::size_t name = event + EVENT.size();
