@@ -84,10 +84,14 @@ mkdir "$work/bin"
 printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/calls" >"$work/bin/systemctl"
 printf '#!/bin/sh\n' >"$work/bin/systemd-sysusers"
 chmod 755 "$work/bin/systemctl" "$work/bin/systemd-sysusers"
-run_script() {  # SCRIPT ARGUMENTS...: the systemctl calls it made, one a line
+# SCRIPT ARGUMENTS...: the systemctl calls it made, one a line, itself or through
+# deb-systemd-invoke. That asks the policy-rc.d of DPKG_ROOT, an empty folder here: a container's
+# own often forbids every start and stop.
+run_script() {
     rm -f "$work/calls"
     unshare -m sh -c 'mount -t tmpfs none /run && mkdir -p /run/systemd/system && exec "$@"' \
-        sh env PATH="$work/bin:$PATH" sh "$source_dir/packaging/debian/$1" "${@:2}" ||
+        sh env PATH="$work/bin:$PATH" DPKG_ROOT="$work/root" \
+        sh "$source_dir/packaging/debian/$1" "${@:2}" ||
         fail "$* failed"
     cat "$work/calls" 2>/dev/null || true
 }
