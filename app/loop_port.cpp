@@ -94,7 +94,9 @@ LoopPort::Settled LoopPort::settle(TransferContext& turn) {
         if (left <= 0) {
             return Settled::stays;
         }
-        if (turn.frontend->pump(left, com_wait_fd(turn)) != StopReason::none) {
+        if (const StopReason stop = turn.frontend->pump(left, com_wait_fd(turn));
+            stop != StopReason::none) {
+            turn.abort_request.ask(stop);
             return Settled::stopped;
         }
     }
@@ -133,7 +135,7 @@ LoopPort::Opened LoopPort::open(TransferContext& turn) {
             absent(turn, fault);
         }
         waited_ = true;
-        if (port_return_.await_next_try(turn, fault) != StopReason::none) {
+        if (port_return_.await_next_try(turn, fault, between_) != StopReason::none) {
             return Opened::stopped;
         }
     }

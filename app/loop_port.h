@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "loop_watch.h"
 #include "serial/port_return.h"
@@ -21,7 +22,9 @@ inline constexpr Millis SETTLE_MS = 1000;
 
 class LoopPort {
   public:
-    LoopPort(const TransferOptions& options, LoopWatch& watch) : options_(options), watch_(watch) {}
+    // between: what the waits for the device look at besides it (the loop's store).
+    LoopPort(const TransferOptions& options, LoopWatch& watch, BetweenSleeps between = {})
+        : options_(options), watch_(watch), between_(std::move(between)) {}
 
     enum class Opened { open, stopped, failed };
     // Opens the port of the turn's settings, waiting while it is not there. failed: it cannot
@@ -46,6 +49,7 @@ class LoopPort {
 
     const TransferOptions& options_;
     LoopWatch& watch_;
+    BetweenSleeps between_;
     PortReturn port_return_;
     std::string identity_;  // of the device first opened; empty while unknown
     // What was told of the device not being there, so that the same is not told again.

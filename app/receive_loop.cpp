@@ -88,7 +88,16 @@ ResultCode receive_loop(const TransferOptions& given, const std::string& path, T
     }
     view.begin_transfer();
     watch.started(turn.line.chosen_device());
-    LoopPort port(options, watch);
+    // While the device is waited for, what the store tells is followed as in the wait for a
+    // terminal: the log line and the program of a file received before it went.
+    BetweenSleeps follow_store;
+    if (store) {
+        follow_store = [&] {
+            follow_stored(options, *store, turn.abort_request);
+            return store->look_again_in();
+        };
+    }
+    LoopPort port(options, watch, follow_store);
     LoopPort::Opened opened = port.open(turn);
     ResultCode ended = Er_NOERROR;
     if (opened == LoopPort::Opened::failed) {

@@ -26,12 +26,23 @@ Millis PortReturn::next_pause(LineContext& ctx, PortFault fault) {
     return fault == PortFault::missing && watched_ ? WATCHED_MS : LOOK_AGAIN_MS;
 }
 
-StopReason PortReturn::await_next_try(LineContext& ctx, PortFault fault) {
+StopReason PortReturn::await_next_try(LineContext& ctx, PortFault fault,
+                                      const BetweenSleeps& between) {
     Clock& clock = *ctx.line.clock;
     const Millis due = clock.now() + next_pause(ctx, fault);
     for (Millis left = due - clock.now(); left > 0; left = due - clock.now()) {
+        if (between) {
+            if (const Millis most = between(); most >= 0) {
+                left = std::min(left, std::max<Millis>(most, 1));
+            }
+            // What the caller looked at may have taken the stop (a program it ran saw it).
+            if (ctx.abort_request.ends_command()) {
+                return ctx.abort_request.reason;
+            }
+        }
         if (const StopReason stop = ctx.frontend->pump(left, watched_ ? watch_.wait_fd() : -1);
             stop != StopReason::none) {
+            ctx.abort_request.ask(stop);
             return stop;
         }
         if (watch_.changed()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "base/stop_request.h"
 #include "clock.h"
 #include "device_watch.h"
@@ -20,11 +22,16 @@ inline constexpr Millis LOOK_AGAIN_MS = 1000;
 // of this machine is tried again as soon as something changes where its name would appear, or
 // each second where the system cannot tell that or the node is there but will not open yet. The
 // waits sleep in the front end's pump, so a stop ends them.
+// Called before each sleep of such a wait: whatever its caller looks at meanwhile (the receive
+// loop's store, run by another process). Returns the longest the sleep may be; -1: no bound.
+using BetweenSleeps = std::function<Millis()>;
+
 class PortReturn {
   public:
     // After an open of the context's port failed with `fault`: sleeps until the next try is due.
-    // Returns the stop asked for meanwhile, or StopReason::none when it is time to try.
-    StopReason await_next_try(LineContext& ctx, PortFault fault);
+    // Returns the stop asked for meanwhile, also put in the context's stop request, or
+    // StopReason::none when it is time to try.
+    StopReason await_next_try(LineContext& ctx, PortFault fault, const BetweenSleeps& between = {});
     // The port opened and is good: the next pause of a terminal server starts short again.
     void opened() { redial_ms_ = 0; }
 
