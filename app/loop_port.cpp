@@ -80,8 +80,9 @@ LoopPort::Settled LoopPort::settle(TransferContext& turn) {
     const Millis due = clock.now() + SETTLE_MS;
     for (;;) {
         // A server's words before it hangs up are no terminal's: they are passed over, as the
-        // wait for a terminal would pass them over.
-        while (com_pending(turn) > 0) {
+        // wait for a terminal would pass them over; what is here, then the clock and the world
+        // again, however fast they come.
+        for (std::uint16_t pending = com_pending(turn); pending > 0; --pending) {
             if (com_getc(turn) == ENQ) {
                 com_put_back(turn, ENQ);
                 return Settled::stays;
@@ -94,7 +95,8 @@ LoopPort::Settled LoopPort::settle(TransferContext& turn) {
         if (left <= 0) {
             return Settled::stays;
         }
-        if (const StopReason stop = turn.frontend->pump(left, com_wait_fd(turn));
+        const Millis sleep = com_pending(turn) > 0 ? 0 : left;
+        if (const StopReason stop = turn.frontend->pump(sleep, com_wait_fd(turn));
             stop != StopReason::none) {
             turn.abort_request.ask(stop);
             return Settled::stopped;
