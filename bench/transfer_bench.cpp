@@ -5,9 +5,6 @@
 // over a pseudo-terminal pair with no line between.
 //   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [abort] [flood] [raw]
 //                  [folder]
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -19,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "bench/loopback_port.h"
 #include "bench/record_files.h"
 #include "bench/transfer_runs.h"
 
@@ -169,15 +167,11 @@ void run_latency(Bench& bench) {
 
 // A TCP port of 127.0.0.1 that nothing listened on a moment ago: a terminal server that is off.
 int closed_local_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    close(fd);
-    return bound ? ntohs(address.sin_port) : 0;
+    int port = 0;
+    if (const int fd = bind_loopback(port); fd >= 0) {
+        close(fd);
+    }
+    return port;
 }
 
 // The waits cost next to nothing and take their time from the protocol's time-outs alone, so
