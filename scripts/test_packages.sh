@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian packages of the Linux build (build/, or the folder given), which scripts/test.sh makes
-# first: CPack packs them, lintian finds no error and no warning, the desktop file and the AppStream
-# metainfo that ostrel-gui installs validate, the receivers' systemd unit verifies, and the
-# programs run from a scratch root that the packages are unpacked into.
+# first: CPack packs them, lintian finds no error and no warning, the man pages format without a
+# warning, the desktop file and the AppStream metainfo that ostrel-gui installs validate, the
+# receivers' systemd unit verifies, and the programs run from a scratch root that the packages are
+# unpacked into.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,6 +24,12 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # lintian leaves a cache file of each run in its temporary folder.
 TMPDIR="$scratch" lintian --fail-on error,warning --display-info "$packages"/*.deb
+
+# What lintian lets pass in a man page: a character groff cannot set, a request it does not know.
+for page in "$build"/man/*.1; do
+    complaints=$(groff -man -ww -z "$page" 2>&1)
+    [ -z "$complaints" ] || fail "$(basename "$page"): $complaints"
+done
 
 # What dpkg would refuse: a file in two packages; and Qt for a machine without a desktop.
 duplicates=$(for deb in "$packages"/*.deb; do dpkg-deb --contents "$deb"; done |
