@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -106,10 +107,21 @@ Run endless_import(const std::string& ostrel, const std::string& work, const std
 int main(int argc, char** argv) {
     CLI::App app("The cost of storing a data file's records in databases, beside CSV");
     std::string bin = "build-bench/bin";
-    std::string work = "/tmp/ostrel-database-bench";
+    std::string work;
     app.add_option("--bin", bin, "Where ostrel is");
-    app.add_option("--work", work, "A folder to work in (emptied)");
+    app.add_option("--work", work,
+                   "A folder to work in, emptied (default: a temporary one, removed when all went "
+                   "well)");
     CLI11_PARSE(app, argc, argv);
+    const bool own_work = work.empty();
+    if (own_work) {
+        std::string folder = (fs::temp_directory_path() / "ostrel-database-bench-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            std::cerr << "database_bench: cannot make a work folder\n";
+            return 1;
+        }
+        work = folder;
+    }
     // The pipe's reader goes as soon as it refuses the line.
     signal(SIGPIPE, SIG_IGN);
 
@@ -188,8 +200,10 @@ int main(int argc, char** argv) {
     beside(5, 3, "CSV import");
     print_table(rows, std::cout);
     server.stop();
-    return std::any_of(rows.begin(), rows.end(),
-                       [](const Row& row) { return !row.failure.empty(); })
-               ? 1
-               : 0;
+    const bool failed =
+        std::any_of(rows.begin(), rows.end(), [](const Row& row) { return !row.failure.empty(); });
+    if (!failed && own_work) {
+        fs::remove_all(work);
+    }
+    return failed ? 1 : 0;
 }
