@@ -8,6 +8,7 @@
 #include "demo_command.h"
 #include "info_commands.h"
 #include "program_version.h"
+#include "status_command.h"
 #include "transfer_commands.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     add_transfer_commands(app, status);
     add_data_commands(app, status);
     add_info_commands(app, status);
+    add_status_command(app, status);
     add_demo_command(app, status);
     add_help_command(app, status);
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/loop_metrics.h"
 #include "app/receive_loop.h"
 #include "app/results.h"
 #include "app/transfer_options.h"
 #include "command_words.h"
 #include "console_frontend.h"
 #include "line_options.h"
+#include "service_notify.h"
 #include "unattended_options.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +80,23 @@ ResultCode send_files(const SendOptions& send, TransferOptions options, ConsoleF
     return first_failure;
 }
 
+// The loop, with the service manager told how it does and the metrics kept where asked.
+ResultCode run_loop(const std::optional<std::string>& metrics_path, TransferOptions& options,
+                    const std::string& target, ConsoleFrontend& console) {
+    ServiceNotifier notifier;
+    console.set_notifier(&notifier);
+    LoopWatchers watchers;
+    watchers.add(notifier);
+    std::optional<MetricsFile> metrics;
+    if (metrics_path) {
+        watchers.add(metrics.emplace(*metrics_path, console));
+    }
+    options.loop_watcher = &watchers;
+    const ResultCode ended = receive_loop(options, target, console);
+    console.set_notifier(nullptr);
+    return ended;
+}
+
 // awaited: what the terminal is waited for, after its port ("to answer").
 int run_with_console(const LineOverrides& line, const char* awaited, TransferOptions& options,
                      const auto& command) {
@@ -126,8 +145,10 @@ void add_transfer_commands(CLI::App& app, int& status) {
                           "Receive file after file, waiting for each terminal without a time "
                           "limit, until Ctrl-C, SIGTERM or SIGHUP");
     add_receive_extras(*receive, receive_options->receive_extras);
-    // The store runs beside the loop's waits; a receive alone has no loop to run beside.
+    // The store runs beside the loop's waits, and the figures are the loop's: a receive alone
+    // has neither.
     receive->get_option("--store")->needs(loop);
+    receive->get_option("--metrics")->needs(loop);
     add_transfer_extras(*receive, receive_options->extras);
     add_line_options(*receive, receive_options->line);
     receive->callback([receive_options, &status] {
@@ -137,11 +158,12 @@ void add_transfer_commands(CLI::App& app, int& status) {
             status = EXIT_USAGE;
             return;
         }
+        const std::optional<std::string>& metrics = receive_options->receive_extras.metrics;
         status = run_with_console(
             receive_options->line, "to send a file", options, [&](ConsoleFrontend& console) {
                 const std::string target = receive_target(receive_options->path);
                 if (receive_options->loop) {
-                    return receive_loop(options, target, console);
+                    return run_loop(metrics, options, target, console);
                 }
                 // A stop while the program after the receive runs is passed on to it.
                 console.hold_stops();
