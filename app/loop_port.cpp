@@ -53,8 +53,8 @@ void LoopPort::absent(TransferContext& turn, PortFault fault) {
     if (!noted.hint.empty()) {
         hint = noted.hint + "; " + hint;
     }
-    tell(turn, "device_awaited", Er_PORT, {noted.what, noted.cause, hint});
     watch_.device(DeviceState::awaited, noted.cause);
+    tell(turn, "device_awaited", Er_PORT, {noted.what, noted.cause, hint});
 }
 
 bool LoopPort::other_device(TransferContext& turn, const std::string& identity) {
@@ -66,11 +66,11 @@ bool LoopPort::other_device(TransferContext& turn, const std::string& identity) 
     if (told_cause_ != cause) {
         told_fault_ = PortFault::busy;
         told_cause_ = cause;
+        watch_.device(DeviceState::other, identity);
         tell(turn, "device_other", Er_PORT,
              {turn.port.device, cause,
               "nothing is received from it; waiting for the device first served (a by-path name "
               "follows the socket instead)"});
-        watch_.device(DeviceState::other, identity);
     }
     return true;
 }
@@ -148,6 +148,7 @@ void LoopPort::back(TransferContext& turn, const std::string& identity) {
         identity_ = identity;
     }
     port_return_.opened();
+    watch_.device(DeviceState::present, identity);
     if (waited_) {
         tell(turn, "device_back", Er_NOERROR,
              {turn.port.device, "the device is there again", "receiving from it"});
@@ -155,7 +156,6 @@ void LoopPort::back(TransferContext& turn, const std::string& identity) {
     waited_ = false;
     told_fault_.reset();
     told_cause_.clear();
-    watch_.device(DeviceState::present, identity);
 }
 
 bool LoopPort::went(TransferContext& turn) {
@@ -170,10 +170,10 @@ bool LoopPort::went(TransferContext& turn) {
     }
     const Cause why =
         causes.empty() ? Cause{turn.port.device, "the device went away", {}} : causes.front();
+    watch_.device(DeviceState::gone, why.cause);
     tell(turn, "device_gone", Er_PORT, {why.what, why.cause, WAITING});
     waited_ = true;
     told_fault_ = PortFault::missing;
     told_cause_.clear();
-    watch_.device(DeviceState::gone, why.cause);
     return true;
 }

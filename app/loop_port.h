@@ -41,7 +41,9 @@ class LoopPort {
     Settled settle(TransferContext& turn);
     // The device is open and usable: says so when it was waited for.
     void back(TransferContext& turn, const std::string& identity);
-    // Tells a device event: a cause line, and the transfer log's line with the event.
+    // Tells a device event: a cause line, and the transfer log's line with the event. Called after
+    // the watcher has the new state, so that whoever reads the line finds the status and the
+    // metrics saying it already.
     void tell(TransferContext& turn, const char* event, ResultCode result, const Cause& cause);
     // A failed open's cause, told when it is news.
     void absent(TransferContext& turn, PortFault fault);

@@ -17,7 +17,8 @@ constexpr int FIRST_SOCKET_LINE = 1 << 20;
 struct SocketLine {
     SOCKET socket = INVALID_SOCKET;
     WSAEVENT event = WSA_INVALID_EVENT;  // signalled when bytes or the hang-up come
-    bool closed = false;                 // the PC hung up
+    bool hung_up = false;                // the PC hung up, maybe with bytes still to read
+    bool closed = false;                 // it did, and they are read
 };
 
 std::map<int, std::unique_ptr<SocketLine>> socket_lines;
@@ -75,14 +76,17 @@ long socket_waiting(int fd) {
         return -1;
     }
     if (waiting == 0) {
-        // A hang-up shows as a read of nothing; the event tells whether one came.
+        // A hang-up shows as a read of nothing; the event tells whether one came. Asking resets
+        // the event, and bytes that came since the count above signal it again only after a read:
+        // count again, or a wait would sleep on bytes already here.
         WSANETWORKEVENTS events{};
-        if (WSAEnumNetworkEvents(line->socket, line->event, &events) == 0 &&
-            (events.lNetworkEvents & FD_CLOSE) != 0) {
-            ioctlsocket(line->socket, FIONREAD, &waiting);
-            line->closed = waiting == 0;
-            return line->closed ? -1 : static_cast<long>(waiting);
+        if (WSAEnumNetworkEvents(line->socket, line->event, &events) != 0 ||
+            ioctlsocket(line->socket, FIONREAD, &waiting) != 0) {
+            return -1;
         }
+        line->hung_up = line->hung_up || (events.lNetworkEvents & FD_CLOSE) != 0;
+        line->closed = line->hung_up && waiting == 0;
+        return line->closed ? -1 : static_cast<long>(waiting);
     }
     return static_cast<long>(waiting);
 }
