@@ -103,7 +103,9 @@ bool start_child(const ChildStart& start, Child& child) {
         child.pid = -1;
         return false;
     }
-    child.peak = std::make_shared<PeakWatch>(child.pid);
+    if (start.watch_memory) {
+        child.peak = std::make_shared<PeakWatch>(child.pid);
+    }
     return true;
 }
 
@@ -115,8 +117,10 @@ ChildEnd wait_child(const Child& child) {
            errno == EINTR) {
     }
     end.ended = BenchClock::now();
-    child.peak->stop();
-    end.peak_kb = child.peak->peak_kb;
+    if (child.peak) {
+        child.peak->stop();
+        end.peak_kb = child.peak->peak_kb;
+    }
     int status = 0;
     rusage usage{};
     pid_t waited;
@@ -127,6 +131,7 @@ ChildEnd wait_child(const Child& child) {
     }
     end.status = WIFEXITED(status) ? WEXITSTATUS(status) : SIGNAL_STATUS_BASE + WTERMSIG(status);
     end.cpu_s = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+    end.wakeups = usage.ru_nvcsw;
     return end;
 }
 

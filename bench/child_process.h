@@ -18,6 +18,9 @@ struct ChildStart {
     int out = NO_STREAM;            // standard output; NO_STREAM: the log
     std::string log;                // standard error, appended to; empty: the benchmark's own
     std::string dir;                // working directory; empty: the benchmark's own
+    // Whether its peak memory is followed: a run of hundreds of programs at once leaves it out,
+    // since a watch of each would cost the machine more than some of them.
+    bool watch_memory = true;
 };
 
 struct PeakWatch;
@@ -33,6 +36,7 @@ struct ChildEnd {
     BenchClock::time_point ended;
     double cpu_s = 0;  // user and system time
     long peak_kb = 0;  // largest resident set
+    long wakeups = 0;  // voluntary context switches: how often it slept and was woken
 };
 
 // false when the program cannot be started.

@@ -46,14 +46,21 @@ bool read_answers(int fd, char side, Answers& answers) {
 
 }  // namespace
 
-bool start_line(const std::string& program, int baud, int latency_ms, const std::string& log,
-                SimulatedLine& line) {
+bool start_line(const std::string& program, LineRate rate, const std::string& log,
+                SimulatedLine& line, bool watch_memory) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         return false;
     }
     ChildStart start;
-    start.argv = {program, "--baud", std::to_string(baud), "--latency", std::to_string(latency_ms)};
+    start.argv = {program,
+                  "--baud",
+                  std::to_string(rate.baud),
+                  "--latency",
+                  std::to_string(rate.latency_ms),
+                  "--bursts",
+                  std::to_string(rate.most_burst)};
+    start.watch_memory = watch_memory;
     start.out = fds[1];
     start.log = log;
     const bool started = start_child(start, line.child);

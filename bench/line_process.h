@@ -6,6 +6,13 @@
 
 #include "bench/child_process.h"
 
+// How the line carries its bytes.
+struct LineRate {
+    int baud = 19200;
+    int latency_ms = 0;
+    int most_burst = 1;  // bytes handed over at a time: 1, or bursts of 1 to this many
+};
+
 struct SimulatedLine {
     Child child;
     int output = -1;  // the line's standard output
@@ -30,9 +37,9 @@ struct LineCounts {
     std::uint64_t total() const { return a_to_b + b_to_a; }
 };
 
-// Starts `program` at `baud` with `latency_ms` added to each direction, its errors going to
-// `log` (empty: to the benchmark's own); false when it does not come up with its two ends.
-bool start_line(const std::string& program, int baud, int latency_ms, const std::string& log,
-                SimulatedLine& line);
+// Starts `program` at the rate, its errors going to `log` (empty: to the benchmark's own); false
+// when it does not come up with its two ends. Its memory is followed when `watch_memory`.
+bool start_line(const std::string& program, LineRate rate, const std::string& log,
+                SimulatedLine& line, bool watch_memory = true);
 // Stops the line; false when it did not report what it carried.
 bool stop_line(SimulatedLine& line, LineCounts& counts);

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     SimulatedLine line;
-    if (!start_line(program, baud, latency_ms, "", line)) {
+    if (!start_line(program, {baud, latency_ms}, "", line)) {
         std::cerr << "cannot start " << program << '\n';
         return 1;
     }

@@ -6,15 +6,18 @@
 
 namespace {
 
-constexpr std::size_t COLUMNS = 9;
+constexpr std::size_t COLUMNS = 11;
 using Cells = std::array<std::string, COLUMNS>;
 
-const Cells HEADINGS = {"what",       "bytes on the line", "time the bytes need", "measured",
-                        "ratio",      "time against",      "CPU seconds",         "CPU against",
-                        "peak memory"};
+const Cells HEADINGS = {"what",           "bytes on the line", "time the bytes need", "measured",
+                        "ratio",          "time against",      "CPU seconds",         "CPU against",
+                        "CPU per record", "wake-ups a text",   "peak memory"};
 constexpr const char* NONE = "-";
 constexpr double KB_PER_MB = 1024.0;
 constexpr double PERCENT = 100.0;
+constexpr double MICROS_PER_SECOND = 1e6;
+constexpr double MILLIS_PER_SECOND = 1e3;
+constexpr double SHORT_S = 0.01;
 
 std::string format(const char* pattern, double value) {
     char text[64];
@@ -36,6 +39,9 @@ std::string grouped(std::uint64_t value) {
 }
 
 std::string joined(const Row& row, auto&& figure) {
+    if (row.costs.empty()) {
+        return NONE;
+    }
     std::string text;
     for (const ProgramCost& cost : row.costs) {
         if (!text.empty()) {
@@ -58,8 +64,10 @@ Cells cells_of(const Row& row) {
     cells[0] = row.failure.empty() ? row.what : row.what + " (FAILED: " + row.failure + ")";
     cells[1] = row.line_bytes ? grouped(*row.line_bytes) : NONE;
     cells[2] = row.needed_s ? format("%.2f s", *row.needed_s) : NONE;
-    // Under a second, to the millisecond.
-    cells[3] = format(row.measured_s < 1 ? "%.3f s" : "%.2f s", row.measured_s);
+    // Under a second, to the millisecond; under ten milliseconds, to ten microseconds.
+    cells[3] = row.measured_s < SHORT_S
+                   ? format("%.2f ms", row.measured_s * MILLIS_PER_SECOND)
+                   : format(row.measured_s < 1 ? "%.3f s" : "%.2f s", row.measured_s);
     cells[4] =
         row.needed_s && *row.needed_s > 0 ? format("%.3f", row.measured_s / *row.needed_s) : NONE;
     cells[5] = against(row.time_against);
@@ -67,13 +75,29 @@ Cells cells_of(const Row& row) {
         std::string text = format("%.3f", cost.cpu_s);
         if (row.waiting && row.measured_s > 0) {
             text += format(" (%.3f %% of a core)", PERCENT * cost.cpu_s / row.measured_s);
+        } else if (row.many && row.measured_s > 0) {
+            text += format(" (%.2f cores)", cost.cpu_s / row.measured_s);
         }
         return text;
     });
     cells[7] = against(row.cpu_against);
-    cells[8] = joined(row, [](const ProgramCost& cost) {
-        return format("%.1f MB", static_cast<double>(cost.peak_kb) / KB_PER_MB);
+    const auto texts = static_cast<double>(row.texts);
+    cells[8] = row.texts == 0 ? NONE : joined(row, [texts](const ProgramCost& cost) {
+        return format("%.0f us", MICROS_PER_SECOND * cost.cpu_s / texts);
     });
+    cells[9] = row.texts == 0 ? NONE : joined(row, [texts](const ProgramCost& cost) {
+        return format("%.2f", static_cast<double>(cost.wakeups) / texts);
+    });
+    const bool memory_watched =
+        std::any_of(row.costs.begin(), row.costs.end(),
+                    [](const ProgramCost& cost) { return cost.peak_kb > 0; });
+    cells[10] =
+        memory_watched
+            ? joined(row,
+                     [](const ProgramCost& cost) {
+                         return format("%.1f MB", static_cast<double>(cost.peak_kb) / KB_PER_MB);
+                     })
+            : NONE;
     return cells;
 }
 

@@ -12,6 +12,8 @@ struct ProgramCost {
     std::string name;  // shown beside the figures when a run has more than one program
     double cpu_s = 0;
     long peak_kb = 0;
+    long wakeups = 0;  // voluntary context switches
+    long calls = -1;   // system calls, where counted (by strace, in a run of its own)
 };
 
 // How long one program on the line took to answer the other (the median, and the longest but the
@@ -37,11 +39,16 @@ struct Row {
     std::optional<double> needed_s;           // the time those bytes need at the line's rate
     double measured_s = 0;
     std::vector<ProgramCost> costs;
+    std::optional<ProgramCost> far_end;  // the simulated terminal's, where it ran: for the notes
     std::vector<Turnaround> turnarounds;
     std::optional<Against> time_against;  // measured time / the peer's
     std::optional<Against> cpu_against;   // CPU seconds of the first program / the peer's
     bool waiting = false;                 // a wait, whose CPU is shown as a share of one core
-    std::string failure;                  // empty when the run did what it should
+    bool many = false;  // many programs at once, their costs summed: the CPU shown in cores too
+    // The data texts each program's costs cover, for its CPU per record and its wake-ups per text;
+    // 0 where the run moves no file.
+    std::uint64_t texts = 0;
+    std::string failure;  // empty when the run did what it should
 };
 
 // The table, then the turnarounds of the rows that have them. A column that no row has a figure

@@ -1,8 +1,10 @@
 // ostrel-line: an RS-232 line between two programs, made of two pseudo-terminal pairs. Each
 // direction carries its bytes no faster than the baud rate allows (10 bits a byte), and may add
-// a fixed latency, as a USB adapter that holds received bytes for a while. Runs until SIGTERM or
-// SIGINT, then prints how many bytes each direction carried and how long each side took to
-// answer the other (the median: the first answer of a run may wait for its partner to start).
+// a fixed latency, as a USB adapter that holds received bytes for a while, or hand its bytes
+// over in irregular bursts of a few, as an adapter that passes on what its FIFO holds. Runs until
+// SIGTERM or SIGINT, then prints how many bytes each direction carried and how long each side
+// took to answer the other (the median: the first answer of a run may wait for its partner to
+// start).
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <iostream>
+#include <random>
 #include <vector>
 
 #include "terminal/serial_line.h"
@@ -24,7 +27,7 @@ using Nanos = std::int64_t;
 constexpr Nanos NANOS_PER_SECOND = 1'000'000'000;
 constexpr Nanos NANOS_PER_MILLI = 1'000'000;
 constexpr int BITS_PER_BYTE = 10;
-constexpr std::size_t CHUNK = 512;
+constexpr std::size_t CHUNK = 512;  // more than the longest burst
 // Beyond this many bytes on their way, the sender's side is not read: its own buffer fills
 // and it waits, as with flow control, instead of this program growing without end.
 constexpr std::size_t MOST_IN_FLIGHT = 4096;
@@ -35,14 +38,23 @@ Nanos now_ns() {
 }
 
 struct InFlight {
-    Nanos release_at;
+    Nanos release_at;  // when it has passed the line
     std::uint8_t byte;
+    bool ends_burst;  // it is the last of the bytes handed over together
+};
+
+// The sizes of the bursts, from 1 to `most` bytes: irregular, but the same in every run.
+struct Bursts {
+    std::mt19937 random{1};
+    std::uniform_int_distribution<int> size;
+    int room = 0;  // bytes still to come in the burst being filled
 };
 
 struct Direction {
     int from;
     int to;
     std::deque<InFlight> bytes;
+    Bursts bursts;
     Nanos line_free_at = 0;  // when the line has finished the byte queued last
     bool blocked = false;    // the receiving side could not take all that was due
     std::uint64_t carried = 0;
@@ -79,18 +91,39 @@ void take_bytes(Direction& direction, const std::uint8_t* bytes, long count, Nan
     for (long i = 0; i < count; ++i) {
         const Nanos start = std::max(now, direction.line_free_at);
         direction.line_free_at = start + timing.byte_ns;
-        direction.bytes.push_back({direction.line_free_at + timing.latency_ns, bytes[i]});
+        Bursts& bursts = direction.bursts;
+        if (bursts.room == 0) {
+            bursts.room = bursts.size(bursts.random);
+        }
+        --bursts.room;
+        direction.bytes.push_back(
+            {direction.line_free_at + timing.latency_ns, bytes[i], bursts.room == 0});
     }
+}
+
+// The bytes up to the end of the burst that begins at `first`: the whole burst, or all that has
+// come of it when the sender has paused, which the far side gets once the last of them has passed
+// the line.
+std::size_t burst_end(const Direction& direction, std::size_t first) {
+    std::size_t last = first;
+    while (last + 1 < direction.bytes.size() && !direction.bytes[last].ends_burst) {
+        ++last;
+    }
+    return last;
 }
 
 // Writes every byte whose time has come; false when the receiving side is gone.
 bool release_due(Direction& direction, Nanos now) {
     std::uint8_t due[CHUNK];
     std::size_t count = 0;
-    while (count < direction.bytes.size() && count < CHUNK &&
-           direction.bytes[count].release_at <= now) {
-        due[count] = direction.bytes[count].byte;
-        ++count;
+    while (count < direction.bytes.size()) {
+        const std::size_t last = burst_end(direction, count);
+        if (last >= CHUNK || direction.bytes[last].release_at > now) {
+            break;
+        }
+        for (; count <= last; ++count) {
+            due[count] = direction.bytes[count].byte;
+        }
     }
     if (count == 0) {
         direction.blocked = false;
@@ -113,7 +146,7 @@ Nanos next_release(const Direction& direction) {
     if (direction.bytes.empty() || direction.blocked) {
         return -1;
     }
-    return direction.bytes.front().release_at;
+    return direction.bytes[burst_end(direction, 0)].release_at;
 }
 
 // Written by the handler of SIGTERM and SIGINT; the relay watches it beside the two lines.
@@ -184,12 +217,17 @@ bool relay(Direction (&directions)[2], const LineTiming& timing) {
 int main(int argc, char** argv) {
     int baud = 19200;
     int latency_ms = 0;
+    int most_burst = 1;
     CLI::App app("A simulated RS-232 line between two pseudo-terminals", "ostrel-line");
     app.add_option("--baud", baud, "Bytes pass at this rate, 10 bits each")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--latency", latency_ms, "Added delay of each direction, in ms")
         ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--bursts", most_burst,
+                   "Bytes are handed over in bursts of 1 to N, each once its last byte has passed")
+        ->check(CLI::Range(1, 64))
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
@@ -210,7 +248,10 @@ int main(int argc, char** argv) {
     std::cout << "A " << a.slave_path << "\nB " << b.slave_path << std::endl;
     // Rounded up, so that the line is never faster than its rate.
     const Nanos byte_ns = (BITS_PER_BYTE * NANOS_PER_SECOND + baud - 1) / baud;
-    Direction directions[2] = {{a.fd, b.fd, {}}, {b.fd, a.fd, {}}};
+    Direction directions[2] = {{a.fd, b.fd, {}, {}}, {b.fd, a.fd, {}, {}}};
+    for (Direction& direction : directions) {
+        direction.bursts.size = std::uniform_int_distribution<int>(1, most_burst);
+    }
     const bool stopped = relay(directions, {byte_ns, latency_ms * NANOS_PER_MILLI});
     if (!stopped) {
         std::cerr << "ostrel-line: a side of the line is gone\n";

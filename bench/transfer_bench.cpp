@@ -1,10 +1,11 @@
 // Ostrel's transfers beside ZMODEM (sz and rz) through the simulated line: the bytes each puts
 // on the line, the time those bytes need at the line's rate against the time measured, and what
 // the programs cost in CPU and memory; also the cost of waiting for a terminal that does not
-// answer or does not call (the receive loop), of the loop waiting for its port, and the raw speed
-// over a pseudo-terminal pair with no line between.
-//   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [abort] [flood] [raw]
-//                  [folder]
+// answer or does not call (the receive loop), of the loop waiting for its port, the raw speed
+// over a pseudo-terminal pair with no line between, a site of many ports at once, and how long
+// the program takes to start.
+//   transfer_bench [--bin DIR] [--work DIR] [rates] [bursts] [site] [latency] [idle] [abort]
+//                  [flood] [raw] [folder] [start]
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -18,6 +19,8 @@
 
 #include "bench/loopback_port.h"
 #include "bench/record_files.h"
+#include "bench/site_runs.h"
+#include "bench/start_runs.h"
 #include "bench/transfer_runs.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +32,14 @@ struct RateCase {
     int records;
 };
 constexpr RateCase RATE_CASES[] = {{19200, 200}, {115200, 2000}};
+// A line that hands its bytes over in irregular bursts of a few, as some adapters and terminal
+// servers do.
+constexpr RateCase BURST_CASE = {115200, 2000};
+constexpr int MOST_BURST = 8;
+// A site: this many ports receiving at once.
+constexpr int SITE_PORTS = 100;
+constexpr RateCase SITE_CASE = {115200, 200};
+constexpr int START_ROUNDS = 21;
 constexpr int LATENCY_BAUD = 115200;
 constexpr int LATENCY_RECORDS = 2000;
 constexpr int USB_LATENCY_MS = 16;  // what common USB-serial chips hold received bytes by default
@@ -57,8 +68,8 @@ constexpr auto FLOOD_PRESS_AFTER = std::chrono::seconds(1);
 constexpr int FULL_FOLDER_FILES = 50000;
 constexpr int FOLDER_BAUD = 19200;
 
-const std::vector<std::string> GROUPS = {"rates", "latency", "idle",  "abort",
-                                         "flood", "raw",     "folder"};
+const std::vector<std::string> GROUPS = {"rates", "bursts", "site", "latency", "idle",
+                                         "abort", "flood",  "raw",  "folder",  "start"};
 
 struct Files {
     RecordFile data;
@@ -69,6 +80,7 @@ struct Bench {
     Programs programs;
     Workspace work;
     std::vector<Row> rows;
+    std::vector<std::string> notes;  // printed below the table
 };
 
 // The data file and the program file of `records` records, made once per count.
@@ -146,6 +158,49 @@ void run_rates(Bench& bench) {
         time_against(sent, bare, "answerer");
         time_against(received, bare, "answerer");
         cpu_against(received, zmodem, "rz");
+    }
+}
+
+// The rates' transfer at 115200 on a line that hands its bytes over in bursts of 1 to
+// MOST_BURST, of random sizes: a program that wakes for what the device has wakes less often.
+void run_bursts(Bench& bench) {
+    const Files files = files_of(bench, BURST_CASE.records);
+    const LineRate line{BURST_CASE.baud, 0, MOST_BURST};
+    const std::string at = std::to_string(BURST_CASE.baud) + ", in bursts of 1 to " +
+                           std::to_string(MOST_BURST) + " bytes: ";
+    const std::string data = records_text(BURST_CASE.records, DATA_RECORD_LEN);
+    const std::size_t first = bench.rows.size();
+    add_ours(bench, at + "data file sent, " + data, Way::send, files.data, line);
+    add_ours(bench, at + "data file received, " + data, Way::receive, files.data, line);
+    add_zmodem(bench, at + "ZMODEM sz to rz, the data file", files.data, line);
+    cpu_against(bench.rows[first + 1], bench.rows[first + 2], "rz");
+}
+
+// A site's ports all at once, each with its line and its terminal: the bare answerers first, as
+// the floor of the same machine's load, then ours, once and in the loop.
+void run_site(Bench& bench) {
+    const Files files = files_of(bench, SITE_CASE.records);
+    const LineRate line{SITE_CASE.baud, 0};
+    const std::string at = "site of " + std::to_string(SITE_PORTS) + " ports at once, " +
+                           std::to_string(SITE_CASE.baud) + ", " +
+                           records_text(SITE_CASE.records, DATA_RECORD_LEN) + " each: ";
+    struct SiteRun {
+        SiteReceiver receiver;
+        const char* what;
+    };
+    const SiteRun runs[] = {
+        {SiteReceiver::bare, "received by bare_answerer"},
+        {SiteReceiver::ostrel, "received by ostrel receive"},
+        {SiteReceiver::ostrel_loop, "received by ostrel receive --loop"},
+    };
+    const std::size_t first = bench.rows.size();
+    for (const SiteRun& run : runs) {
+        announce(at + run.what);
+        bench.rows.push_back(site_on_lines(bench.programs, bench.work, files.data, line, SITE_PORTS,
+                                           run.receiver, at + run.what));
+    }
+    for (std::size_t i = first + 1; i < bench.rows.size(); ++i) {
+        time_against(bench.rows[i], bench.rows[first], "answerers");
     }
 }
 
@@ -236,32 +291,81 @@ void run_idle(Bench& bench) {
 }
 
 // The middle one of each figure over the rounds of one run; the peak memory the highest.
+double middle(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
+ProgramCost median_cost(const std::vector<ProgramCost>& rounds) {
+    ProgramCost cost = rounds.front();
+    std::vector<double> cpu;
+    std::vector<double> wakeups;
+    for (const ProgramCost& round : rounds) {
+        cpu.push_back(round.cpu_s);
+        wakeups.push_back(static_cast<double>(round.wakeups));
+        cost.peak_kb = std::max(cost.peak_kb, round.peak_kb);
+    }
+    cost.cpu_s = middle(cpu);
+    cost.wakeups = static_cast<long>(middle(wakeups));
+    return cost;
+}
+
 Row median_of(std::vector<Row> rounds) {
     Row row = rounds.front();
     row.what += " (median of " + std::to_string(rounds.size()) + ")";
-    const auto middle = [](std::vector<double> figures) {
-        std::sort(figures.begin(), figures.end());
-        return figures[figures.size() / 2];
-    };
     std::vector<double> times;
+    std::vector<ProgramCost> far_ends;
     for (const Row& round : rounds) {
         times.push_back(round.measured_s);
         if (row.failure.empty()) {
             row.failure = round.failure;
         }
+        if (round.far_end) {
+            far_ends.push_back(*round.far_end);
+        }
     }
     row.measured_s = middle(times);
     for (std::size_t i = 0; i < row.costs.size(); ++i) {
-        std::vector<double> cpu;
+        std::vector<ProgramCost> costs;
         for (const Row& round : rounds) {
             if (i < round.costs.size()) {
-                cpu.push_back(round.costs[i].cpu_s);
-                row.costs[i].peak_kb = std::max(row.costs[i].peak_kb, round.costs[i].peak_kb);
+                costs.push_back(round.costs[i]);
             }
         }
-        row.costs[i].cpu_s = middle(cpu);
+        row.costs[i] = median_cost(costs);
+    }
+    if (!far_ends.empty()) {
+        row.far_end = median_cost(far_ends);
     }
     return row;
+}
+
+constexpr double MICROS_PER_SECOND = 1e6;
+
+// "ostrel 4.00 calls, 24.1 us": one program's share of each exchange, its calls as counted in a
+// round of their own, its CPU as in the rounds measured.
+std::string exchange_share(const ProgramCost& timed, const ProgramCost& counted, long exchanges) {
+    const auto per_exchange = static_cast<double>(exchanges);
+    char text[128];
+    std::snprintf(text, sizeof text, "%s %.2f system calls, %.1f us", timed.name.c_str(),
+                  static_cast<double>(counted.calls) / per_exchange,
+                  MICROS_PER_SECOND * timed.cpu_s / per_exchange);
+    return text;
+}
+
+std::string exchange_note(const Row& timed, const Row& counted, long exchanges) {
+    if (!timed.failure.empty() || !counted.failure.empty() || timed.costs.empty() ||
+        counted.costs.empty()) {
+        return "  " + timed.what + ": not counted";
+    }
+    std::string note = "  " + timed.what + ": " +
+                       exchange_share(timed.costs.front(), counted.costs.front(), exchanges);
+    if (timed.far_end && counted.far_end) {
+        note += "; " + exchange_share(*timed.far_end, *counted.far_end, exchanges);
+    } else {
+        note += ", both sides together";
+    }
+    return note;
 }
 
 void run_abort(Bench& bench) {
@@ -309,38 +413,47 @@ void run_raw(Bench& bench) {
     Workspace& work = bench.work;
     struct Contender {
         std::string what;
-        std::function<Row(const std::string&)> run;
+        std::function<Row(const std::string& what, bool count_calls)> run;
         std::vector<Row> rounds{};
     };
     std::vector<Contender> contenders = {
         {at + "stop-and-wait floor, " + texts + ", texts from the PC's side",
-         [&](const std::string& what) {
-             return floor_direct(programs, work, true, exchanges, FLOOR_TEXT_LEN, what);
+         [&](const std::string& what, bool count_calls) {
+             return floor_direct(programs, work, true, exchanges, FLOOR_TEXT_LEN, what,
+                                 count_calls);
          }},
         {at + "data file sent, " + data,
-         [&](const std::string& what) {
-             return ostrel_direct(programs, work, Way::send, files.data, what);
+         [&](const std::string& what, bool count_calls) {
+             return ostrel_direct(programs, work, Way::send, files.data, what, count_calls);
          }},
         {at + "stop-and-wait floor, " + texts + ", texts from the terminal's side",
-         [&](const std::string& what) {
-             return floor_direct(programs, work, false, exchanges, FLOOR_TEXT_LEN, what);
+         [&](const std::string& what, bool count_calls) {
+             return floor_direct(programs, work, false, exchanges, FLOOR_TEXT_LEN, what,
+                                 count_calls);
          }},
         {at + "data file received, " + data,
-         [&](const std::string& what) {
-             return ostrel_direct(programs, work, Way::receive, files.data, what);
+         [&](const std::string& what, bool count_calls) {
+             return ostrel_direct(programs, work, Way::receive, files.data, what, count_calls);
          }},
     };
+    // The four above once more, their system calls counted: the floor and ours side by side.
+    const std::size_t counted = contenders.size();
     if (!programs.desktop.empty()) {
         contenders.push_back({at + "data file received by the desktop program, " + data,
-                              [&](const std::string& what) {
+                              [&](const std::string& what, bool) {
                                   return desktop_direct(programs, work, files.data, what);
                               }});
     }
     for (int round = 1; round <= RAW_ROUNDS; ++round) {
         for (Contender& contender : contenders) {
             announce(contender.what + ", round " + std::to_string(round));
-            contender.rounds.push_back(contender.run(contender.what));
+            contender.rounds.push_back(contender.run(contender.what, false));
         }
+    }
+    std::vector<Row> counts;
+    for (std::size_t i = 0; i < counted; ++i) {
+        announce(contenders[i].what + ", its system calls counted");
+        counts.push_back(contenders[i].run(contenders[i].what, true));
     }
     std::vector<Row> rows;
     for (Contender& contender : contenders) {
@@ -350,6 +463,13 @@ void run_raw(Bench& bench) {
     time_against(rows[3], rows[2], "floor");
     if (rows.size() > 4) {
         cpu_against(rows[4], rows[3], "ostrel");
+    }
+    bench.notes.push_back(
+        "\nEach exchange over the pseudo-terminal pair (a text and its answer), as each program "
+        "spends it: system calls as strace -c counted them in a round of their own, CPU as in the "
+        "rounds above:");
+    for (std::size_t i = 0; i < counted; ++i) {
+        bench.notes.push_back(exchange_note(rows[i], counts[i], exchanges));
     }
     bench.rows.insert(bench.rows.end(), rows.begin(), rows.end());
     const std::string zmodem = at + "ZMODEM sz to rz, the data file";
@@ -373,9 +493,31 @@ void run_folder(Bench& bench) {
     }
 }
 
+// From the exec to the port open and its first byte sent, beside a start that does nothing.
+void run_start(Bench& bench) {
+    const Files files = files_of(bench, 1);
+    const std::string rounds = " (median of " + std::to_string(START_ROUNDS) + ")";
+    const std::string version = "ostrel --version, from its exec to its end" + rounds;
+    announce(version);
+    bench.rows.push_back(version_start(bench.programs, START_ROUNDS, version));
+    const std::string send =
+        "ostrel send, from its exec to its first byte on the port (ENQ), its settings file read" +
+        rounds;
+    announce(send);
+    bench.rows.push_back(
+        first_byte_start(bench.programs, bench.work, files.data, START_ROUNDS, send));
+    time_against(bench.rows.back(), bench.rows[bench.rows.size() - 2], "--version");
+    const long opens = settings_opens(bench.programs, bench.work, files.data);
+    bench.notes.push_back("\nThe send of the start-up rows opens its settings file " +
+                          (opens < 0 ? std::string("(not counted)") : std::to_string(opens)) +
+                          (opens == 1 ? " time" : " times") +
+                          " from its exec to its first byte (strace -e trace=openat).");
+}
+
 const std::map<std::string, void (*)(Bench&)> RUNS = {
-    {"rates", run_rates}, {"latency", run_latency}, {"idle", run_idle},    {"abort", run_abort},
-    {"flood", run_flood}, {"raw", run_raw},         {"folder", run_folder}};
+    {"rates", run_rates},   {"bursts", run_bursts}, {"site", run_site},   {"latency", run_latency},
+    {"idle", run_idle},     {"abort", run_abort},   {"flood", run_flood}, {"raw", run_raw},
+    {"folder", run_folder}, {"start", run_start}};
 
 std::string own_folder() {
     return fs::read_symlink("/proc/self/exe").parent_path().string();
@@ -414,6 +556,7 @@ int main(int argc, char** argv) {
         {bin + "/ostrel", bin + "/ostrel-terminal", bin + "/ostrel-line", bin + "/bare_answerer",
          bin + "/stop_and_wait_floor", fs::exists(desktop) ? desktop : "", bin + "/flooding_peer"},
         {work, 0},
+        {},
         {}};
     for (const std::string& group : GROUPS) {
         if (std::find(groups.begin(), groups.end(), group) != groups.end()) {
@@ -421,6 +564,9 @@ int main(int argc, char** argv) {
         }
     }
     print_table(bench.rows, std::cout);
+    for (const std::string& note : bench.notes) {
+        std::cout << note << '\n';
+    }
     const bool all_ran = std::all_of(bench.rows.begin(), bench.rows.end(),
                                      [](const Row& row) { return row.failure.empty(); });
     if (all_ran && own_work) {

@@ -15,111 +15,16 @@
 #include "bench/child_process.h"
 #include "bench/line_process.h"
 #include "bench/record_files.h"
+#include "bench/run_pieces.h"
 
 namespace {
 
-// Time for the side started first to open its device and be ready before the measured side
-// begins: it is not part of what is measured.
-constexpr auto SETTLE = std::chrono::milliseconds(300);
-constexpr int BITS_PER_BYTE = 10;
-constexpr int NORMAL_END = 0;
 constexpr int SEND_UNANSWERED = 52;  // ten ENQs without an answer
 constexpr int RECEIVE_NOTHING = 51;  // no ENQ within the receive's time-out
 constexpr int ABORTED = 90;
-// The texts of the data files with one field of 254 bytes, with a BCC and serial numbers:
-// SOH, name, record count, field count, one field length, ETB, BCC; STX, serial number,
-// record, ETB or ETX, BCC.
-constexpr int DATA_HEADING_LEN = 1 + 12 + 5 + 2 + 2 + 1 + 1;
-constexpr int DATA_TEXT_LEN = 1 + 5 + DATA_RECORD_LEN + 1 + 1;
 // The rate where no line sets one: only the programs' waits depend on it. The highest that the
 // desktop program's settings take, so that both programs run the same transfer.
 constexpr int DIRECT_BAUD = 38400;
-
-Row named_row(const std::string& what, bool waiting) {
-    Row row;
-    row.what = what;
-    row.waiting = waiting;
-    return row;
-}
-
-Row failed_row(const std::string& what, const std::string& failure) {
-    Row row = named_row(what, false);
-    row.failure = failure;
-    return row;
-}
-
-struct RunDir {
-    std::string path;
-    std::string in;  // where the receiving side stores the file
-};
-
-RunDir next_run(Workspace& work) {
-    ++work.runs;
-    RunDir dir{work.root + "/run-" + std::to_string(work.runs), ""};
-    dir.in = dir.path + "/in";
-    std::filesystem::create_directories(dir.in);
-    return dir;
-}
-
-std::string log_of(const RunDir& dir, const std::string& program) {
-    return dir.path + "/" + program + ".log";
-}
-
-std::string base_name(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
-}
-
-// Ours and the terminal agree on the format: a BCC on every text, serial numbers on data texts.
-const std::vector<std::string> FORMAT = {"--bcc", "--serial"};
-
-void append(std::vector<std::string>& words, const std::vector<std::string>& more) {
-    words.insert(words.end(), more.begin(), more.end());
-}
-
-std::vector<std::string> fields_of(const RecordFile& file) {
-    if (!file.data) {
-        return {};
-    }
-    return {"--fields", std::to_string(DATA_RECORD_LEN)};
-}
-
-ChildStart ostrel_start(const Programs& programs, const RunDir& dir, Way way,
-                        const RecordFile& file, const std::string& device, int baud) {
-    ChildStart start;
-    if (way == Way::send) {
-        start.argv = {programs.ostrel, "send", file.path};
-        append(start.argv, fields_of(file));
-    } else {
-        start.argv = {programs.ostrel, "receive", dir.in};
-    }
-    append(start.argv, {"--port", device, "--baud", std::to_string(baud), "--text", "--settings",
-                        dir.path + "/ostrel.ini"});
-    append(start.argv, FORMAT);
-    start.log = log_of(dir, "ostrel");
-    return start;
-}
-
-// The terminal's role against ours: it receives what ours sends, and sends what ours receives.
-std::vector<std::string> terminal_role(const RunDir& dir, Way way, const RecordFile& file) {
-    if (way == Way::receive) {
-        std::vector<std::string> role = {"send", file.path};
-        append(role, fields_of(file));
-        return role;
-    }
-    return {"receive", "--dir", dir.in};
-}
-
-ChildStart terminal_start(const Programs& programs, const RunDir& dir,
-                          const std::vector<std::string>& line_options,
-                          const std::vector<std::string>& role) {
-    ChildStart start;
-    start.argv = {programs.terminal, "--quiet"};
-    append(start.argv, FORMAT);
-    append(start.argv, line_options);
-    append(start.argv, role);
-    start.log = log_of(dir, "terminal");
-    return start;
-}
 
 struct PairEnd {
     ChildEnd measured;
@@ -138,38 +43,11 @@ PairEnd finish_pair(const Child& measured, const Child& peer, int expected, bool
     return end;
 }
 
-std::string exit_failure(const std::string& program, const ChildEnd& end, int expected) {
-    if (end.status == expected) {
-        return "";
-    }
-    return program + " ended with " + std::to_string(end.status) + ", not " +
-           std::to_string(expected);
-}
-
 constexpr double MICROS_PER_MILLI = 1000.0;
 
 Turnaround turnaround_of(const std::string& name, const Answers& answers) {
     return {name, answers.count, static_cast<double>(answers.median_us) / MICROS_PER_MILLI,
             static_cast<double>(answers.longest_us) / MICROS_PER_MILLI};
-}
-
-LineCounts count_line(Row& row, SimulatedLine& line, int baud) {
-    LineCounts counts;
-    if (!stop_line(line, counts)) {
-        if (row.failure.empty()) {
-            row.failure = "the line did not count its bytes";
-        }
-        return counts;
-    }
-    row.line_bytes = counts.total();
-    row.needed_s = static_cast<double>(counts.total()) * BITS_PER_BYTE / baud;
-    return counts;
-}
-
-void check_file(Row& row, const RecordFile& file, const RunDir& dir) {
-    if (row.failure.empty() && !same_contents(file.path, dir.in + "/" + base_name(file.path))) {
-        row.failure = "the file arrived changed or not at all";
-    }
 }
 
 // What runs against the terminal: ostrel, or the bare answerer.
@@ -206,15 +84,10 @@ Row run_against_terminal(Row row, const ChildStart& terminal,
     }
     const PairEnd end = finish_pair(child, peer, expected, peer_ends);
     row.measured_s = seconds_between(child.started, end.measured.ended);
-    row.costs = {{measured.name, end.measured.cpu_s, end.measured.peak_kb}};
+    row.costs = {cost_of(measured.name, end.measured)};
+    row.far_end = cost_of("terminal", end.peer);
     row.failure = exit_failure(measured.name, end.measured, expected);
     return row;
-}
-
-ChildStart terminal_on_line(const Programs& programs, const RunDir& dir, const SimulatedLine& line,
-                            LineRate rate, const std::vector<std::string>& role) {
-    return terminal_start(programs, dir, {"--device", line.a, "--baud", std::to_string(rate.baud)},
-                          role);
 }
 
 // A receiver that answers nothing, and never sends either.
@@ -274,8 +147,8 @@ Row run_zmodem(Row row, const RunDir& dir, const RecordFile& file, int sending, 
     }
     const PairEnd end = finish_pair(sz, rz, NORMAL_END, true);
     row.measured_s = seconds_between(sz.started, end.measured.ended);
-    row.costs = {{"sz", end.measured.cpu_s, end.measured.peak_kb},
-                 {"rz", end.peer.cpu_s, end.peer.peak_kb}};
+    row.costs = {cost_of("sz", end.measured), cost_of("rz", end.peer)};
+    row.texts = static_cast<std::uint64_t>(file.records);
     row.failure = exit_failure("sz", end.measured, NORMAL_END);
     if (row.failure.empty()) {
         row.failure = exit_failure("rz", end.peer, NORMAL_END);
@@ -285,9 +158,10 @@ Row run_zmodem(Row row, const RunDir& dir, const RecordFile& file, int sending, 
 }
 
 // The terminal on a pseudo-terminal of its own, which it names on its first line of output, and
-// the measured program on the other side.
+// the measured program on the other side. When `count_calls`, both run under strace, and their
+// costs tell the system calls it counted.
 Row run_direct(const Programs& programs, const RunDir& dir, Way way, const RecordFile& file,
-               const Measured& measured, const std::string& what) {
+               const Measured& measured, const std::string& what, bool count_calls) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         return failed_row(what, "no pipe");
@@ -296,14 +170,28 @@ Row run_direct(const Programs& programs, const RunDir& dir, Way way, const Recor
         terminal_start(programs, dir, {"--pty", "--baud", std::to_string(DIRECT_BAUD)},
                        terminal_role(dir, way, file));
     terminal.out = fds[1];
+    const std::string terminal_calls = dir.path + "/terminal.calls";
+    const std::string measured_calls = dir.path + "/" + measured.name + ".calls";
+    Measured run = measured;
+    if (count_calls) {
+        terminal = under_strace(terminal, terminal_calls);
+        run.start_on = [&measured, &measured_calls](const std::string& device) {
+            return under_strace(measured.start_on(device), measured_calls);
+        };
+    }
     Row row = run_against_terminal(
         named_row(what, false), terminal,
         [&] {
             close(fds[1]);
             return read_output_line(fds[0]);
         },
-        measured, NORMAL_END, true);
+        run, NORMAL_END, true);
     close(fds[0]);
+    row.texts = static_cast<std::uint64_t>(file.records);
+    if (count_calls && !row.costs.empty() && row.far_end) {
+        row.costs.front().calls = counted_calls(measured_calls);
+        row.far_end->calls = counted_calls(terminal_calls);
+    }
     check_file(row, file, dir);
     return row;
 }
@@ -338,7 +226,7 @@ void stopped_by_signal(Row& row, const ChildStart& start, const StopBySignal& st
         kill(child.pid, stop.signal);
         const ChildEnd end = wait_child(child);
         row.measured_s = seconds_between(stop.from_signal ? signalled : child.started, end.ended);
-        row.costs = {{"ostrel", end.cpu_s, end.peak_kb}};
+        row.costs = {cost_of("ostrel", end)};
         row.failure = exit_failure("ostrel", end, stop.exit_status);
     }
     if (peer != nullptr) {
@@ -373,7 +261,7 @@ Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const Rec
         std::ofstream(dir.in + "/F" + std::to_string(i) + ".DAT") << "a file of another day\r\n";
     }
     SimulatedLine line;
-    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+    if (!start_line(programs.line, rate, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
     Row row = run_against_terminal(
@@ -385,6 +273,7 @@ Row ostrel_on_line(const Programs& programs, Workspace& work, Way way, const Rec
     // Ours is on end B, the terminal on end A.
     row.turnarounds = {turnaround_of("ostrel", counts.b_answers),
                        turnaround_of("terminal", counts.a_answers)};
+    row.texts = static_cast<std::uint64_t>(file.records);
     check_file(row, file, dir);
     return row;
 }
@@ -393,7 +282,7 @@ Row ostrel_waiting(const Programs& programs, Workspace& work, Way way, LineRate 
                    const std::string& what) {
     const RunDir dir = next_run(work);
     SimulatedLine line;
-    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+    if (!start_line(programs.line, rate, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
     const ChildStart terminal = silent_terminal(programs, dir, line, rate);
@@ -412,7 +301,7 @@ Row ostrel_aborted(const Programs& programs, Workspace& work, const RecordFile& 
                    std::chrono::milliseconds press_after, const std::string& what) {
     const RunDir dir = next_run(work);
     SimulatedLine line;
-    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+    if (!start_line(programs.line, rate, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
     return stopped_on_line(
@@ -458,7 +347,7 @@ Row ostrel_flooded(const Programs& programs, Workspace& work, Way way, const std
     const PairEnd end = finish_pair(child, peer, expected, false);
     Row row = named_row(what, !press_after);
     row.measured_s = seconds_between(from, end.measured.ended);
-    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
+    row.costs = {cost_of("ostrel", end.measured)};
     row.failure = exit_failure("ostrel", end.measured, expected);
     return row;
 }
@@ -467,7 +356,7 @@ Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Mil
                    const std::string& what) {
     const RunDir dir = next_run(work);
     SimulatedLine line;
-    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+    if (!start_line(programs.line, rate, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
     ChildStart loop = ostrel_start(programs, dir, Way::receive, {}, line.b, rate.baud);
@@ -490,10 +379,10 @@ Row ostrel_awaiting_port(const Programs& programs, Workspace& work, const std::s
 }
 
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
-                  const std::string& what) {
+                  const std::string& what, bool count_calls) {
     const RunDir dir = next_run(work);
     return run_direct(programs, dir, way, file,
-                      ostrel_measured(programs, dir, way, file, DIRECT_BAUD), what);
+                      ostrel_measured(programs, dir, way, file, DIRECT_BAUD), what, count_calls);
 }
 
 Row desktop_direct(const Programs& programs, Workspace& work, const RecordFile& file,
@@ -512,7 +401,7 @@ Row desktop_direct(const Programs& programs, Workspace& work, const RecordFile& 
                                start.log = log_of(dir, "desktop");
                                return start;
                            }};
-    Row row = run_direct(programs, dir, Way::receive, file, desktop, what);
+    Row row = run_direct(programs, dir, Way::receive, file, desktop, what, false);
     close(fds[1]);
     // The CPU of the command alone, as the program tells it.
     const std::string command_cpu = read_output_line(fds[0]);
@@ -526,12 +415,16 @@ Row desktop_direct(const Programs& programs, Workspace& work, const RecordFile& 
 }
 
 Row floor_direct(const Programs& programs, Workspace& work, bool texts_from_pc, long exchanges,
-                 int text_length, const std::string& what) {
+                 int text_length, const std::string& what, bool count_calls) {
     const RunDir dir = next_run(work);
     ChildStart start;
     start.argv = {programs.floor, std::to_string(exchanges), std::to_string(text_length),
                   "--texts-from", texts_from_pc ? "slave" : "master"};
     start.log = log_of(dir, "floor");
+    const std::string calls = dir.path + "/floor.calls";
+    if (count_calls) {
+        start = under_strace(start, calls);
+    }
     Row row = named_row(what, false);
     Child child;
     if (!start_child(start, child)) {
@@ -540,7 +433,11 @@ Row floor_direct(const Programs& programs, Workspace& work, bool texts_from_pc, 
     }
     const ChildEnd end = wait_child(child);
     row.measured_s = seconds_between(child.started, end.ended);
-    row.costs = {{"floor", end.cpu_s, end.peak_kb}};
+    row.costs = {cost_of("floor", end)};
+    if (count_calls) {
+        row.costs.front().calls = counted_calls(calls);
+    }
+    row.texts = static_cast<std::uint64_t>(exchanges);
     row.failure = exit_failure("the floor", end, NORMAL_END);
     return row;
 }
@@ -549,7 +446,7 @@ Row bare_on_line(const Programs& programs, Workspace& work, const RecordFile& fi
                  const std::string& what) {
     const RunDir dir = next_run(work);
     SimulatedLine line;
-    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+    if (!start_line(programs.line, rate, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
     const Measured bare{"answerer", [&](const std::string& device) {
@@ -567,6 +464,7 @@ Row bare_on_line(const Programs& programs, Workspace& work, const RecordFile& fi
     const LineCounts counts = count_line(row, line, rate.baud);
     row.turnarounds = {turnaround_of("answerer", counts.b_answers),
                        turnaround_of("terminal", counts.a_answers)};
+    row.texts = static_cast<std::uint64_t>(file.records);
     return row;
 }
 
@@ -574,7 +472,7 @@ Row zmodem_on_line(const Programs& programs, Workspace& work, const RecordFile& 
                    const std::string& what) {
     const RunDir dir = next_run(work);
     SimulatedLine line;
-    if (!start_line(programs.line, rate.baud, rate.latency_ms, log_of(dir, "line"), line)) {
+    if (!start_line(programs.line, rate, log_of(dir, "line"), line)) {
         return failed_row(what, "cannot start " + programs.line);
     }
     const int a = open(line.a.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

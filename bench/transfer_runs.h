@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/line_process.h"
 #include "bench/result_table.h"
 #include "serial/clock.h"
 
@@ -32,11 +33,6 @@ struct RecordFile {
 };
 
 enum class Way { send, receive };
-
-struct LineRate {
-    int baud = 19200;
-    int latency_ms = 0;
-};
 
 // Ours through the simulated line, against the simulated terminal; what ours receives goes into
 // a folder that holds `files_in_folder` files already.
@@ -68,16 +64,19 @@ Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Mil
 // that refuses), with no line and no terminal.
 Row ostrel_awaiting_port(const Programs& programs, Workspace& work, const std::string& port,
                          Millis wait_ms, const std::string& what);
-// Ours over the simulated terminal's own pseudo-terminal, with no line between.
+// Ours over the simulated terminal's own pseudo-terminal, with no line between. When
+// `count_calls`, both programs run under strace, and the costs of the row (ours and the far
+// end's) tell the system calls that it counted.
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
-                  const std::string& what);
+                  const std::string& what, bool count_calls = false);
 // The desktop program's Receive command the same way; its CPU is that of the command alone.
 Row desktop_direct(const Programs& programs, Workspace& work, const RecordFile& file,
                    const std::string& what);
 // The floor of both: `exchanges` texts of `text_length` bytes over a pseudo-terminal pair, each
 // answered with one byte, the texts written on the side that the PC opens (the slave) when
-// `texts_from_pc`, else on the terminal's.
+// `texts_from_pc`, else on the terminal's. Its cost is that of both its processes; with
+// `count_calls` it runs under strace, and the cost tells their system calls.
 Row floor_direct(const Programs& programs, Workspace& work, bool texts_from_pc, long exchanges,
-                 int text_length, const std::string& what);
+                 int text_length, const std::string& what, bool count_calls = false);
 // sz and rz on the two sides of one pseudo-terminal pair.
 Row zmodem_direct(Workspace& work, const RecordFile& file, const std::string& what);

@@ -18,7 +18,7 @@ full_packages=(
     libgtest-dev libgmock-dev nlohmann-json3-dev
     qt6-base-dev fonts-dejavu-core
     clang libclang-rt-14-dev
-    lrzsz
+    lrzsz strace
     ser2net
     libsqlite3-dev libpq-dev postgresql-15
     systemd libsystemd-dev zlib1g-dev udev prometheus logrotate nftables iproute2

@@ -40,8 +40,7 @@ std::string com_param_rule(bool max_speed) {
 
 }  // namespace
 
-void load_comm_settings(const std::string& settings_path) {
-    Profile profile = profile_load(settings_path);
+void load_comm_settings(const Profile& profile) {
     settings.binary_file = profile_get_int(profile, section, "Binaryfile", 0) != 0 ? 1 : 0;
     // Before "ComParam": whether 38400 is allowed depends on it.
     settings.max_speed = low_byte_set(profile_get_int(profile, section, "Maxspeed", 0)) ? 1 : 0;

@@ -16,8 +16,7 @@ std::string port_key(std::size_t index) {
 
 }  // namespace
 
-void load_port_devices(const std::string& settings_path) {
-    Profile profile = profile_load(settings_path);
+void load_port_devices(const Profile& profile) {
     for (std::size_t i = 0; i < settings.port_devices.size(); ++i) {
         std::string device =
             profile_get_string(profile, section, port_key(i), "", std::string::npos);

@@ -207,10 +207,14 @@ std::string profile_read_problem(const std::string& path) {
     return read_settings_bytes(path, ignored);
 }
 
-Profile profile_load(const std::string& path) {
+Profile profile_load(const std::string& path, std::string* problem) {
     std::string bytes;
-    if (!read_settings_bytes(path, bytes).empty()) {
+    std::string why = read_settings_bytes(path, bytes);
+    if (!why.empty()) {
         bytes.clear();
+    }
+    if (problem != nullptr) {
+        *problem = std::move(why);
     }
     return profile_parse(bytes);
 }

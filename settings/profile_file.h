@@ -34,7 +34,8 @@ inline constexpr const char* PROFILE_TOO_LARGE = "larger than 1 MiB, which no se
 std::string profile_read_problem(const std::string& path);
 
 // A file that is missing or cannot be read gives an empty profile: every key takes its default.
-Profile profile_load(const std::string& path);
+// `problem`, where given, gets what profile_read_problem tells, from the same one read.
+Profile profile_load(const std::string& path, std::string* problem = nullptr);
 // Writes a temporary file beside the settings file and renames it over the old one, so that a
 // failed save never leaves a truncated file; missing parent folders are created. False when the
 // file could not be written (the old one is then untouched).

@@ -51,10 +51,14 @@ std::string profile_read_problem(const std::string& path) {
     return "";
 }
 
-Profile profile_load(const std::string& path) {
+Profile profile_load(const std::string& path, std::string* problem) {
     Profile profile;
     profile.path = full_path(path);
-    profile.unreadable = !profile_read_problem(path).empty();
+    std::string why = profile_read_problem(path);
+    profile.unreadable = !why.empty();
+    if (problem != nullptr) {
+        *problem = std::move(why);
+    }
     return profile;
 }
 

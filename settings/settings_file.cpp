@@ -11,11 +11,12 @@
 
 std::optional<std::string> load_settings(const std::string& settings_path) {
     refused_values.clear();
-    load_comm_settings(settings_path);
-    load_window_placement(settings_path);
-    load_verbose(settings_path);
-    load_port_devices(settings_path);
-    std::string problem = profile_read_problem(settings_path);
+    std::string problem;
+    const Profile profile = profile_load(settings_path, &problem);
+    load_comm_settings(profile);
+    load_window_placement(profile);
+    load_verbose(profile);
+    load_port_devices(profile);
     if (problem.empty()) {
         return std::nullopt;
     }

@@ -9,8 +9,7 @@ constexpr std::int32_t quiet_level = 1;
 
 }  // namespace
 
-void load_verbose(const std::string& settings_path) {
-    Profile profile = profile_load(settings_path);
+void load_verbose(const Profile& profile) {
     bool trace_on = profile_get_int(profile, "Secrets", "Verbose", quiet_level) == TRACE_LEVEL;
     settings.verbose = trace_on ? TRACE_LEVEL : quiet_level;
 }

@@ -14,8 +14,7 @@ std::int16_t read_coordinate(const Profile& profile, std::string_view key,
 
 }  // namespace
 
-void load_window_placement(const std::string& settings_path) {
-    Profile profile = profile_load(settings_path);
+void load_window_placement(const Profile& profile) {
     const WindowPlacement built_in;
     WindowPlacement& placement = settings.window_placement;
     placement.x = read_coordinate(profile, "AppPosX", built_in.x);

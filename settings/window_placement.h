@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "profile_file.h"
+
 // The main window's rectangle in screen coordinates, frame included, as the front end reads it.
 struct WindowRect {
     std::int32_t left = 0;
@@ -12,6 +14,6 @@ struct WindowRect {
 };
 
 // Section "Windows" into settings.window_placement: position and size, each a signed 16-bit value.
-void load_window_placement(const std::string& settings_path);
+void load_window_placement(const Profile& profile);
 // The rectangle as it is, also of a minimized or maximized window.
 bool save_window_placement(const WindowRect& rect, const std::string& settings_path);

@@ -60,7 +60,7 @@ TEST_P(LoadCommSettings, SetsTheLineAsAWhole) {
     if (c.file != nullptr) {
         write_file(c.file);
     }
-    load_comm_settings(path);
+    load_comm_settings(profile_load(path));
     expect_comm(settings.comm, c.comm);
     EXPECT_EQ(settings.binary_file, c.binary_file);
     EXPECT_EQ(settings.max_speed, c.max_speed);
@@ -81,7 +81,7 @@ TEST_F(SaveCommSettings, WritesTheFourKeysInOrder) {
 
 TEST_F(SaveCommSettings, AnIgnoredComParamIsReplacedWithTheValuesInUse) {
     write_file("[Settings]\nHParity=0\nComParam=com1:9700,n,8,1\nMaxspeed=7\n");
-    load_comm_settings(path);
+    load_comm_settings(profile_load(path));
     ASSERT_TRUE(save_comm_settings(path));
     EXPECT_EQ(file(),
               "[Settings]\nHParity=1\nComParam=com1:19200,n,8,1\nMaxspeed=7\nSerial=1\n"

@@ -73,8 +73,8 @@ TEST_F(ProfileValues, GiveTheSameSettingsInEitherBuild) {
     write_file(
         "[Settings]\r\nComParam=\"com2:9600,e,7,2\"\r\nMaxspeed=0x1\r\n"
         "[Secrets]\r\nVerbose=+2\r\n");
-    load_comm_settings(path);
-    load_verbose(path);
+    load_comm_settings(profile_load(path));
+    load_verbose(profile_load(path));
     EXPECT_EQ(settings.comm.port_index, 1);
     EXPECT_EQ(settings.comm.baud_rate, 9600u);
     EXPECT_EQ(settings.comm.parity, 2);
@@ -85,7 +85,7 @@ TEST_F(ProfileValues, GiveTheSameSettingsInEitherBuild) {
 
     write_file("[Secrets]\r\nVerbose=0x2\r\n");
     settings.verbose = 0;
-    load_verbose(path);
+    load_verbose(profile_load(path));
     EXPECT_EQ(settings.verbose, 2);
 }
 

@@ -26,7 +26,7 @@ TEST_F(TraceLevelFile, OnlyTwoTurnsTheTraceOn) {
         SCOPED_TRACE(c.file);
         write_file(c.file);
         settings.verbose = 0;
-        load_verbose(path);
+        load_verbose(profile_load(path));
         EXPECT_EQ(settings.verbose, c.expected);
     }
 }

@@ -13,7 +13,7 @@ namespace {
 TEST_F(SettingsFileTest, AUsersFileReadsAsTheSystemReadsIt) {
     write_file(
         "; my line\r\n[settings]\r\ncomparam=\"com2:9600,e,7,2\"\r\nHPARITY=0\r\nOwn=kept\r\n");
-    load_comm_settings(path);
+    load_comm_settings(profile_load(path));
     EXPECT_EQ(settings.comm.port_index, 1);
     EXPECT_EQ(settings.comm.baud_rate, 9600u);
     EXPECT_EQ(settings.comm.parity, 2);
