@@ -113,10 +113,11 @@ std::vector<std::string> receive_option_words(const ReceiveOptions& options) {
 
 std::string receive_target(const std::string& path) {
     std::error_code error;
-    if (!fs::is_directory(path, error)) {
-        return path;
-    }
-    std::string target = path;
+    return fs::is_directory(path, error) ? folder_target(path) : path;
+}
+
+std::string folder_target(const std::string& folder) {
+    std::string target = folder;
     if (target.back() != '/' && target.back() != static_cast<char>(fs::path::preferred_separator)) {
         target += '/';
     }

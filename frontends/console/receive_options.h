@@ -31,6 +31,8 @@ std::vector<std::string> receive_option_words(const ReceiveOptions& options);
 
 // A directory asks for the name the heading carries; anything else names the file to write.
 std::string receive_target(const std::string& path);
+// The name the heading carries, in the folder, whether the folder is there yet or not.
+std::string folder_target(const std::string& folder);
 
 // The options checked and put into the transfers' options, with the settings read: false, with
 // the reason on standard error, for a usage error.

@@ -191,6 +191,11 @@ std::optional<std::string> WindowsServices::service_path(const std::string& path
     return text;
 }
 
+bool WindowsServices::folder_exists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(wide_text(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 std::optional<std::string> WindowsServices::service_program(const std::string& program) {
     std::string why;
     if (program.find_first_of("\\/:") != std::string::npos ||

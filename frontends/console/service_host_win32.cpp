@@ -10,6 +10,7 @@
 #include "base/usage.h"
 #include "event_log_win32.h"
 #include "interrupt.h"
+#include "service_console_win32.h"
 #include "service_host.h"
 
 namespace {
@@ -90,12 +91,6 @@ DWORD WINAPI on_control(DWORD control, DWORD, void*, void*) {
     }
 }
 
-// A user who logs off ends the programs of the session, and the system tells the others too:
-// a service goes on. The shutdown comes as the service control manager's control.
-BOOL WINAPI on_console_event(DWORD event) {
-    return event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT ? TRUE : FALSE;
-}
-
 void WINAPI service_main(DWORD, LPWSTR* arguments) {
     const SERVICE_STATUS_HANDLE handle =
         RegisterServiceCtrlHandlerExW(arguments[0], on_control, nullptr);
@@ -104,13 +99,17 @@ void WINAPI service_main(DWORD, LPWSTR* arguments) {
         return;
     }
     interrupt_catch();
-    SetConsoleCtrlHandler(on_console_event, TRUE);
+    SetConsoleCtrlHandler(service_console_event, TRUE);
     session.emplace(handle);
     session_made = true;
     hosted_result = (*hosted)(*session);
 }
 
 }  // namespace
+
+BOOL WINAPI service_console_event(DWORD event) {
+    return event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT ? TRUE : FALSE;
+}
 
 int host_service(const std::string& name, const std::function<int(ServiceSession&)>& serve) {
     hosted = &serve;

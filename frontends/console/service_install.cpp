@@ -66,6 +66,11 @@ bool make_paths_absolute(ServiceSystem& system, ReceiveOptions& receive, std::os
     if (!absolute(receive.path, "FOLDER")) {
         return false;
     }
+    if (!system.folder_exists(receive.path)) {
+        tell(err, {receive.path, "no such folder",
+                   "make it first: the service receives into a folder that is there"});
+        return false;
+    }
     if (receive.line.settings_file && !absolute(*receive.line.settings_file, "--settings")) {
         return false;
     }
@@ -201,14 +206,20 @@ int install_service(ServiceSystem& system, InstallRequest request, std::ostream&
                             "install Ostrel for all users (its setup with /ALLUSERS, into Program "
                             "Files) and install the service with the ostrel.exe there"});
     }
-    const std::string data = system.data_folder();
+    const std::filesystem::path data = system.data_folder();
     if (!run.receive.line.settings_file) {
-        run.receive.line.settings_file = data + "\\" + run.name + ".INI";
+        run.receive.line.settings_file = (data / (run.name + ".INI")).string();
     }
     if (!run.receive.extras.log) {
-        run.receive.extras.log = data + "\\" + run.name + ".log";
+        run.receive.extras.log = (data / (run.name + ".log")).string();
     }
     if (!make_paths_absolute(system, run.receive, err)) {
+        return EXIT_USAGE;
+    }
+    // The service would find the options' other faults at each start, where no one reads them.
+    ReceiveExtras extras = run.receive.receive_extras;
+    extras.run.reset();
+    if (TransferOptions checked; !apply_receive_extras(extras, checked)) {
         return EXIT_USAGE;
     }
     SystemError error;

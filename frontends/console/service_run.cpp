@@ -28,7 +28,7 @@ int serve(const ServiceRun& run, ServiceSession& session) {
     options.frontend = &frontend;
     session.running();
     events.report(ServiceEvent::started, run.name, options.line.chosen_device(), run.receive.path);
-    const ResultCode result = receive_loop(options, receive_target(run.receive.path), frontend);
+    const ResultCode result = receive_loop(options, folder_target(run.receive.path), frontend);
     if (result == Er_NOERROR) {
         frontend.flush();
         events.report(ServiceEvent::stopped, run.name, options.line.chosen_device(), {});

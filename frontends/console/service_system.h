@@ -82,6 +82,7 @@ class ServiceSystem {
     // The path made absolute, as a service that starts in the system's folder finds it; nullopt,
     // with why, for one that a service cannot find there: on a drive mapped for this user.
     virtual std::optional<std::string> service_path(const std::string& path, std::string& why) = 0;
+    virtual bool folder_exists(const std::string& path) = 0;
     // The program as the service is to start it: a path made absolute, or the full path of a
     // name found on the PATH; nullopt when there is none.
     virtual std::optional<std::string> service_program(const std::string& program) = 0;

@@ -13,6 +13,7 @@ class WindowsServices : public ServiceSystem {
     std::string program_path() override;
     std::string data_folder() override;
     std::optional<std::string> service_path(const std::string& path, std::string& why) override;
+    bool folder_exists(const std::string& path) override;
     std::optional<std::string> service_program(const std::string& program) override;
     std::optional<std::string> program_writer(const std::string& program) override;
     bool prepare_log(const std::string& log, const std::string& account,
