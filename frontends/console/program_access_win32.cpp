@@ -1,7 +1,8 @@
 // Who other than an administrator may change the program that a service would run.
+#include <windows.h>
+
 #include <aclapi.h>
 #include <sddl.h>
-#include <windows.h>
 
 #include <filesystem>
 #include <memory>

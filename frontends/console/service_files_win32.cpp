@@ -1,9 +1,10 @@
 // This computer as the SCM service commands see it: the program, the paths as a service finds
 // them, the service's folder and log, a password typed at the console.
+#include <windows.h>
+
 #include <aclapi.h>
 #include <sddl.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <iostream>
 #include <memory>
