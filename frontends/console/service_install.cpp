@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/transfer_log.h"
 #include "base/cause.h"
 #include "base/usage.h"
 #include "settings/settings.h"
@@ -72,6 +73,10 @@ bool make_paths_absolute(ServiceSystem& system, ReceiveOptions& receive, std::os
         return false;
     }
     if (receive.line.settings_file && !absolute(*receive.line.settings_file, "--settings")) {
+        return false;
+    }
+    if (receive.extras.log == STANDARD_ERROR_LOG) {
+        tell(err, {"--log -", "a service has no standard error", "give --log a file"});
         return false;
     }
     if (receive.extras.log && !absolute(*receive.extras.log, "--log")) {
