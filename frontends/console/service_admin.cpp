@@ -203,7 +203,7 @@ int list_services(ServiceSystem& system, const ListChoice& choice, std::ostream&
         SystemError ignored;
         const std::optional<ServiceStatus> status = system.status(service.name, ignored);
         const ServiceState state = status ? status->state : ServiceState::other;
-        if ((choice.this_program && service.stored.command.front() != program) ||
+        if ((choice.this_program && !same_name(service.stored.command.front(), program)) ||
             (choice.running && state == ServiceState::stopped)) {
             continue;
         }
@@ -236,7 +236,7 @@ int list_services(ServiceSystem& system, const ListChoice& choice, std::ostream&
         out << padded(service.name, name_width) << "  " << padded(state_text(row.state), 8) << "  "
             << padded(service.run.receive.line.port.value_or(""), port_width) << "  "
             << service.run.receive.path << '\n';
-        if (service.stored.command.front() != program) {
+        if (!same_name(service.stored.command.front(), program)) {
             out << "  runs " << service.stored.command.front() << '\n';
         }
     }

@@ -19,13 +19,6 @@ constexpr std::uint32_t RESTART_MS = 5000;
 constexpr std::uint32_t FAILURES_FORGOTTEN_S = 24 * 60 * 60;
 constexpr int REFUSED = 1;
 
-bool same_text(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 void tell(std::ostream& err, const Cause& cause) {
     err << "ostrel: " << cause_text(cause) << '\n';
 }
@@ -99,7 +92,7 @@ bool make_paths_absolute(ServiceSystem& system, ReceiveOptions& receive, std::os
 std::optional<Cause> taken(ServiceSystem& system, const ServiceRun& run, SystemError& error) {
     const std::string port = port_identity(*run.receive.line.port);
     for (const std::string& name : system.service_names(error)) {
-        if (same_text(name, run.name)) {
+        if (same_name(name, run.name)) {
             return Cause{
                 run.name, "a service of this name is there already",
                 "remove it first (ostrel service remove " + name + "), or give another name"};
@@ -151,11 +144,11 @@ ServiceDefinition definition_of(const std::string& program, const ServiceRun& ru
 std::string differences(const ServiceDefinition& definition, const ServiceRun& run,
                         const StoredService& stored) {
     const std::optional<ServiceRun> read = read_service_command(stored.command);
-    if (stored.command.empty() || stored.command.front() != definition.command.front() || !read ||
-        *read != run) {
+    if (stored.command.empty() || !same_name(stored.command.front(), definition.command.front()) ||
+        !read || *read != run) {
         return "its command line does not read back as given";
     }
-    if (!same_text(stored.account, definition.account)) {
+    if (!same_name(stored.account, definition.account)) {
         return "it runs as " + stored.account + ", not " + definition.account;
     }
     if (!stored.automatic || stored.delayed == false) {

@@ -62,6 +62,10 @@ std::optional<ServiceRun> read_service_command(const std::vector<std::string>& c
     return run;
 }
 
+bool same_name(const std::string& a, const std::string& b) {
+    return lower(a) == lower(b);
+}
+
 bool is_ostrel_program(const std::string& program) {
     const std::string name = lower(file_name(program));
     return name == "ostrel.exe" || name == "ostrel";

@@ -27,5 +27,8 @@ std::vector<std::string> service_command(const std::string& program, const Servi
 // uses when the service starts; nullopt when it is none of its services' or does not read.
 std::optional<ServiceRun> read_service_command(const std::vector<std::string>& command);
 
+// Whether two names are one as Windows names files, services and accounts: without regard to case.
+bool same_name(const std::string& a, const std::string& b);
+
 // Whether a program path names ostrel.exe (or ostrel), whichever folder it lies in.
 bool is_ostrel_program(const std::string& program);
