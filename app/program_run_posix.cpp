@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -42,10 +43,19 @@ std::string run_fault(const std::string& path) {
     return {};
 }
 
+// The service manager's, for this program alone: a program run after a receive that sent to it
+// would speak for the receiver, or keep its watchdog quiet.
+constexpr std::string_view SERVICE_MANAGER_VARIABLES[] = {
+    "NOTIFY_SOCKET=", "WATCHDOG_USEC=", "WATCHDOG_PID="};
+
 std::vector<std::string> environment_with(const EnvironmentVariables& variables) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
+        if (std::any_of(std::begin(SERVICE_MANAGER_VARIABLES), std::end(SERVICE_MANAGER_VARIABLES),
+                        [&](std::string_view name) { return text.starts_with(name); })) {
+            continue;
+        }
         const bool replaced = std::any_of(variables.begin(), variables.end(), [&](const auto& v) {
             return text.size() > v.first.size() && text.starts_with(v.first) &&
                    text[v.first.size()] == '=';

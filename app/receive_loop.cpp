@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "files/temporary_names.h"
+#include "loop_port.h"
 #include "loop_store.h"
+#include "loop_watch.h"
 #include "protocol/frames.h"
 #include "protocol/receive_driver.h"
 #include "results.h"
@@ -70,7 +72,9 @@ void next_turn(TransferContext& turn, const TransferOptions& options) {
 }  // namespace
 
 ResultCode receive_loop(const TransferOptions& given, const std::string& path, TransferView& view) {
+    LoopWatch watch(*given.frontend, given.loop_watcher);
     TransferOptions options = given;
+    options.frontend = &watch.frontend();
     std::optional<LoopStore> store;
     if (options.after.store) {
         options.files.spool.folder = spool_folder_of(directory_of(path));
@@ -83,11 +87,23 @@ ResultCode receive_loop(const TransferOptions& given, const std::string& path, T
         return finish_turn(options, record, turn, result);
     }
     view.begin_transfer();
-    ResultCode ended = com_open(turn);
-    if (ended != Er_NOERROR) {
-        finish_turn(options, record, turn, ended);
+    watch.started(turn.line.chosen_device());
+    // While the device is waited for, what the store tells is followed as in the wait for a
+    // terminal: the log line and the program of a file received before it went.
+    BetweenSleeps follow_store;
+    if (store) {
+        follow_store = [&] {
+            follow_stored(options, *store, turn.abort_request);
+            return store->look_again_in();
+        };
     }
-    while (ended == Er_NOERROR) {
+    LoopPort port(options, watch, follow_store);
+    LoopPort::Opened opened = port.open(turn);
+    ResultCode ended = Er_NOERROR;
+    if (opened == LoopPort::Opened::failed) {
+        ended = finish_turn(options, record, turn, turn.last_result);
+    }
+    while (opened == LoopPort::Opened::open) {
         next_turn(turn, options);
         const Awaited awaited = await_terminal(turn, options, storing);
         if (awaited == Awaited::stop) {
@@ -95,8 +111,15 @@ ResultCode receive_loop(const TransferOptions& given, const std::string& path, T
         }
         record = begin_record("receive");
         if (awaited == Awaited::gone) {
-            ended = finish_turn(options, record, turn, Er_PORT);
-            break;
+            if (!port.went(turn)) {
+                ended = finish_turn(options, record, turn, Er_PORT);
+                break;
+            }
+            opened = port.open(turn);
+            if (opened == LoopPort::Opened::failed) {
+                ended = finish_turn(options, record, turn, turn.last_result);
+            }
+            continue;
         }
         // A folder that has gone since would refuse every file that follows.
         if (const ResultCode result = prepare_receive(turn, path); result != Er_NOERROR) {
@@ -105,11 +128,16 @@ ResultCode receive_loop(const TransferOptions& given, const std::string& path, T
         }
         turn.files.spool.port = turn.line.chosen_device();
         turn.files.spool.time = iso_local_time(record.began);
+        watch.receiving(turn);
         run_on_open_port(turn, upload);
         finish_turn(options, record, turn, turn.last_result, storing);
+        watch.received(record);
         if (turn.abort_request.ends_command()) {
             break;
         }
+    }
+    if (ended == Er_NOERROR) {
+        watch.stopping();
     }
     com_close(turn);
     if (store) {

@@ -60,6 +60,9 @@ std::string transfer_log_line(const TransferRecord& record) {
     std::string line = "{";
     append_text(line, "time", iso_local_time(record.began));
     append_text(line, "command", record.command);
+    if (record.event) {
+        append_text(line, "event", *record.event);
+    }
     append_text(line, "port", record.port);
     append_key(line, "file");
     if (record.file) {

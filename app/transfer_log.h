@@ -9,7 +9,8 @@
 // The transfer log (ostrel's --log FILE): one JSON object per transfer on a line of its own, with
 // the keys time, command, port, file, records, bytes, result, message, seconds and causes; after a
 // receive that stores its file in a database transfer_id and stored, and run_status after one that
-// ran a program. Several processes may append to one log at once.
+// ran a program. A receive loop's line about its device has the same keys and an event after the
+// command. Several processes may append to one log at once.
 
 // The time as ISO 8601 in local time with its offset from UTC: 2026-03-01T14:05:09.250+01:00.
 std::string iso_local_time(std::chrono::system_clock::time_point time);

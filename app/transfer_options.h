@@ -3,6 +3,7 @@
 #include "after_transfer.h"
 #include "base/frontend.h"
 #include "files/files_context.h"
+#include "loop_status.h"
 #include "protocol/transfer_context.h"
 #include "serial/line_context.h"
 #include "settings/program_settings.h"
@@ -14,7 +15,8 @@ struct TransferOptions {
     bool tracing = false;
     LineOptions line;
     FileOptions files;
-    AfterTransfer after;  // the transfer log and the program run after each receive
+    AfterTransfer after;                  // the transfer log and the program run after each receive
+    LoopWatcher* loop_watcher = nullptr;  // told what a receive loop does; none for no one
 };
 
 // Takes the settings' part of them: the ports and the line, text or binary, the trace.

@@ -13,6 +13,9 @@ struct TransferContext;
 // the program run after it tell of it. The one definition of the log line's fields.
 struct TransferRecord : Outcome {
     std::string command;  // "send" or "receive"
+    // Of a line that tells no transfer but what became of the loop's device: "device_gone" and
+    // the like; none for a transfer.
+    std::optional<std::string> event;
     std::chrono::system_clock::time_point began;
     std::chrono::steady_clock::time_point began_steady;
     std::string port;                 // the device, as the settings name it

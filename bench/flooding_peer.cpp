@@ -4,9 +4,7 @@
 // pseudo-terminal of its own or a TCP port of 127.0.0.1 that it listens on
 // (socket://127.0.0.1:PORT), then floods, connection after connection, until SIGTERM or SIGINT.
 //   flooding_peer pty|socket
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -17,6 +15,7 @@
 #include <iostream>
 #include <vector>
 
+#include "bench/loopback_port.h"
 #include "bench/raw_mode.h"
 
 namespace {
@@ -71,18 +70,12 @@ int flood_pty() {
 }
 
 int flood_socket() {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 ||
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    int port = 0;
+    const int listener = bind_loopback(port);
+    if (listener < 0 || listen(listener, 1) != 0) {
         return 1;
     }
-    std::cout << "socket://127.0.0.1:" << ntohs(address.sin_port) << std::endl;
+    std::cout << "socket://127.0.0.1:" << port << std::endl;
     pollfd incoming{listener, POLLIN, 0};
     while (stopping == 0) {
         if (poll(&incoming, 1, LOOK_MS) != 1) {

@@ -1,8 +1,8 @@
 // Ostrel's transfers beside ZMODEM (sz and rz) through the simulated line: the bytes each puts
 // on the line, the time those bytes need at the line's rate against the time measured, and what
 // the programs cost in CPU and memory; also the cost of waiting for a terminal that does not
-// answer or does not call (the receive loop), and the raw speed over a pseudo-terminal pair with
-// no line between.
+// answer or does not call (the receive loop), of the loop waiting for its port, and the raw speed
+// over a pseudo-terminal pair with no line between.
 //   transfer_bench [--bin DIR] [--work DIR] [rates] [latency] [idle] [abort] [flood] [raw]
 //                  [folder]
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "bench/loopback_port.h"
 #include "bench/record_files.h"
 #include "bench/transfer_runs.h"
 
@@ -40,6 +41,8 @@ constexpr int RAW_ROUNDS = 3;
 constexpr int EXCHANGES_BESIDE_RECORDS = 3;
 constexpr int FLOOR_TEXT_LEN = 262;     // a data text of one 254-byte record with BCC and serial
 constexpr Millis LOOP_WAIT_MS = 30000;  // as long as the single receive waits
+// A USB adapter's name while it is unplugged: udev has removed the folder with the last adapter.
+constexpr const char* ABSENT_ADAPTER = "/dev/serial/by-id/usb-Bench_Absent_Adapter-if00-port0";
 
 // Abort at a low rate, where a text takes seconds: the press lands in the middle of the first
 // data text, which starts within the terminal's first answer time and lasts 8.7 s.
@@ -109,11 +112,13 @@ void time_against(Row& row, const Row& peer, const std::string& name) {
     }
 }
 
-// Against the CPU of the peer row's program of that name.
-void cpu_against(Row& row, const Row& peer, const std::string& name) {
+// Against the CPU of the peer row's program of that name, shown as `label` (the name, when none).
+void cpu_against(Row& row, const Row& peer, const std::string& name,
+                 const std::string& label = {}) {
     for (const ProgramCost& cost : peer.costs) {
         if (cost.name == name && both_ran(row, peer) && cost.cpu_s > 0 && !row.costs.empty()) {
-            row.cpu_against = Against{name, row.costs.front().cpu_s / cost.cpu_s};
+            row.cpu_against =
+                Against{label.empty() ? name : label, row.costs.front().cpu_s / cost.cpu_s};
         }
     }
 }
@@ -160,40 +165,71 @@ void run_latency(Bench& bench) {
     }
 }
 
+// A TCP port of 127.0.0.1 that nothing listened on a moment ago: a terminal server that is off.
+int closed_local_port() {
+    int port = 0;
+    if (const int fd = bind_loopback(port); fd >= 0) {
+        close(fd);
+    }
+    return port;
+}
+
 // The waits cost next to nothing and take their time from the protocol's time-outs alone, so
-// they run side by side.
+// they run side by side. The loop waits for a terminal on each line, and for its port where there
+// is none: an adapter's name that nothing has, a terminal server that refuses.
 void run_idle(Bench& bench) {
     struct Wait {
-        int baud;
-        std::optional<Way> way;  // none: the receive loop
         std::string what;
+        std::function<Row(Workspace&, const std::string&)> run;
     };
     std::vector<Wait> waits;
+    std::size_t idle_loop = 0;  // the row of the loop waiting for a terminal, at the first rate
+    Programs& programs = bench.programs;
     for (const RateCase& rate : RATE_CASES) {
         const std::string at = std::to_string(rate.baud) + ": ";
-        waits.push_back(
-            {rate.baud, Way::send, at + "send to a silent terminal (10 ENQs, result 52)"});
-        waits.push_back(
-            {rate.baud, Way::receive, at + "receive from a terminal that never sends (result 51)"});
-        waits.push_back(
-            {rate.baud, std::nullopt, at + "receive --loop, nobody calls for 30 s, then SIGTERM"});
+        const LineRate line{rate.baud, 0};
+        for (const Way way : {Way::send, Way::receive}) {
+            waits.push_back(
+                {at + (way == Way::send ? "send to a silent terminal (10 ENQs, result 52)"
+                                        : "receive from a terminal that never sends "
+                                          "(result 51)"),
+                 [&programs, way, line](Workspace& work, const std::string& what) {
+                     return ostrel_waiting(programs, work, way, line, what);
+                 }});
+        }
+        if (&rate == &RATE_CASES[0]) {
+            idle_loop = waits.size();
+        }
+        waits.push_back({at + "receive --loop, nobody calls for 30 s, then SIGTERM",
+                         [&programs, line](Workspace& work, const std::string& what) {
+                             return ostrel_looping(programs, work, line, LOOP_WAIT_MS, what);
+                         }});
     }
-    announce(std::to_string(waits.size()) + " waits for a silent terminal, side by side");
+    const std::size_t first_absent = waits.size();
+    for (const auto& [port, what] :
+         {std::pair{std::string(ABSENT_ADAPTER), "an adapter's by-id name that nothing has"},
+          std::pair{"socket://127.0.0.1:" + std::to_string(closed_local_port()),
+                    "a terminal server that refuses"}}) {
+        waits.push_back(
+            {std::string("receive --loop for its port, ") + what + ", for 30 s, then SIGTERM",
+             [&programs, port](Workspace& work, const std::string& row) {
+                 return ostrel_awaiting_port(programs, work, port, LOOP_WAIT_MS, row);
+             }});
+    }
+    announce(std::to_string(waits.size()) + " waits for a silent terminal or a port, side by side");
     std::vector<Row> rows(waits.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < waits.size(); ++i) {
         // Each wait has its own run folder, taken before the threads start.
         Workspace work{bench.work.root, bench.work.runs + static_cast<int>(i)};
-        threads.emplace_back([&, i, work]() mutable {
-            const Wait& wait = waits[i];
-            rows[i] =
-                wait.way
-                    ? ostrel_waiting(bench.programs, work, *wait.way, {wait.baud, 0}, wait.what)
-                    : ostrel_looping(bench.programs, work, {wait.baud, 0}, LOOP_WAIT_MS, wait.what);
-        });
+        threads.emplace_back(
+            [&, i, work]() mutable { rows[i] = waits[i].run(work, waits[i].what); });
     }
     for (std::thread& thread : threads) {
         thread.join();
+    }
+    for (std::size_t i = first_absent; i < rows.size(); ++i) {
+        cpu_against(rows[i], rows[idle_loop], "ostrel", "idle loop");
     }
     bench.work.runs += static_cast<int>(waits.size());
     bench.rows.insert(bench.rows.end(), rows.begin(), rows.end());

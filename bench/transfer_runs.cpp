@@ -325,6 +325,28 @@ struct StopBySignal {
     bool from_signal;
 };
 
+// Ours started as `start`, then ended as `stop` says, and measured; `peer`, when there is one, is
+// ended after it.
+void stopped_by_signal(Row& row, const ChildStart& start, const StopBySignal& stop,
+                       const Child* peer) {
+    Child child;
+    if (!start_child(start, child)) {
+        row.failure = "cannot start ostrel";
+    } else {
+        std::this_thread::sleep_for(stop.after);
+        const BenchClock::time_point signalled = BenchClock::now();
+        kill(child.pid, stop.signal);
+        const ChildEnd end = wait_child(child);
+        row.measured_s = seconds_between(stop.from_signal ? signalled : child.started, end.ended);
+        row.costs = {{"ostrel", end.cpu_s, end.peak_kb}};
+        row.failure = exit_failure("ostrel", end, stop.exit_status);
+    }
+    if (peer != nullptr) {
+        kill(peer->pid, SIGTERM);
+        wait_child(*peer);
+    }
+}
+
 // Ours started as `start` on the line against the terminal started as `terminal`, then ended as
 // `stop` says.
 Row stopped_on_line(SimulatedLine& line, LineRate rate, Row row, const ChildStart& terminal,
@@ -335,21 +357,7 @@ Row stopped_on_line(SimulatedLine& line, LineRate rate, Row row, const ChildStar
         return row;
     }
     std::this_thread::sleep_for(SETTLE);
-    Child child;
-    if (!start_child(start, child)) {
-        kill(peer.pid, SIGTERM);
-        wait_child(peer);
-        row.failure = "cannot start ostrel";
-        return row;
-    }
-    std::this_thread::sleep_for(stop.after);
-    const BenchClock::time_point signalled = BenchClock::now();
-    kill(child.pid, stop.signal);
-    const PairEnd end = finish_pair(child, peer, stop.exit_status, false);
-    row.measured_s =
-        seconds_between(stop.from_signal ? signalled : child.started, end.measured.ended);
-    row.costs = {{"ostrel", end.measured.cpu_s, end.measured.peak_kb}};
-    row.failure = exit_failure("ostrel", end.measured, stop.exit_status);
+    stopped_by_signal(row, start, stop, &peer);
     count_line(row, line, rate.baud);
     row.needed_s.reset();
     return row;
@@ -468,6 +476,17 @@ Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Mil
     return stopped_on_line(line, rate, named_row(what, true),
                            silent_terminal(programs, dir, line, rate), loop,
                            {std::chrono::milliseconds(wait_ms), SIGTERM, NORMAL_END, false});
+}
+
+Row ostrel_awaiting_port(const Programs& programs, Workspace& work, const std::string& port,
+                         Millis wait_ms, const std::string& what) {
+    const RunDir dir = next_run(work);
+    ChildStart loop = ostrel_start(programs, dir, Way::receive, {}, port, DIRECT_BAUD);
+    loop.argv.insert(loop.argv.begin() + 2, "--loop");
+    Row row = named_row(what, true);
+    stopped_by_signal(row, loop, {std::chrono::milliseconds(wait_ms), SIGTERM, NORMAL_END, false},
+                      nullptr);
+    return row;
 }
 
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,

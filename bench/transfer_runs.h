@@ -64,6 +64,10 @@ Row ostrel_flooded(const Programs& programs, Workspace& work, Way way, const std
 // Ours in the receive loop for wait_ms with no terminal calling, then stopped with SIGTERM.
 Row ostrel_looping(const Programs& programs, Workspace& work, LineRate rate, Millis wait_ms,
                    const std::string& what);
+// The same while its port is not there (a device's name that nothing has, or a terminal server
+// that refuses), with no line and no terminal.
+Row ostrel_awaiting_port(const Programs& programs, Workspace& work, const std::string& port,
+                         Millis wait_ms, const std::string& what);
 // Ours over the simulated terminal's own pseudo-terminal, with no line between.
 Row ostrel_direct(const Programs& programs, Workspace& work, Way way, const RecordFile& file,
                   const std::string& what);

@@ -90,10 +90,11 @@ if(config_files)
     list(APPEND CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian-cli/conffiles)
 endif()
 # With the units of ostrel_install_systemd_unit, systemd reloads after an install, upgrade or
-# removal.
+# removal, the receivers stop on removal and start again after an upgrade.
 get_property(units GLOBAL PROPERTY OSTREL_CLI_SYSTEMD_UNITS)
 if(units)
-    list(APPEND CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${debian_dir}/postinst ${debian_dir}/postrm)
+    list(APPEND CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${debian_dir}/postinst ${debian_dir}/prerm
+         ${debian_dir}/postrm)
     set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 

@@ -21,7 +21,7 @@ full_packages=(
     lrzsz
     ser2net
     libsqlite3-dev libpq-dev postgresql-15
-    systemd
+    systemd libsystemd-dev zlib1g-dev udev prometheus logrotate nftables iproute2
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
     xvfb xdotool imagemagick fonts-wine openbox
     dpkg-dev file lintian desktop-file-utils appstream nsis osslsigncode openssl

@@ -128,6 +128,37 @@ std::vector<SerialDevice> list_serial_devices_in(const DeviceRoots& roots, const
     return devices;
 }
 
+std::string device_identity_in(const DeviceRoots& roots, const std::string& device) {
+    std::error_code error;
+    const std::string name = fs::canonical(device, error).filename().string();
+    const fs::path sysfs = fs::path(roots.sysfs);
+    const fs::path top = fs::canonical(sysfs, error);
+    const fs::path hardware = fs::canonical(sysfs / "class/tty" / name / "device", error);
+    if (error || name.empty()) {
+        return {};
+    }
+    for (fs::path folder = hardware; folder.has_relative_path() && folder != top;
+         folder = folder.parent_path()) {
+        if (fs::exists(folder / "idVendor")) {
+            const std::string serial = first_line(folder / "serial");
+            if (!serial.empty()) {
+                return "USB serial " + serial + " (" + first_line(folder / "idVendor") + ":" +
+                       first_line(folder / "idProduct") + ")";
+            }
+            break;
+        }
+    }
+    // A USB adapter's tty has a device of its own, named as the node is: the number that the
+    // next plug-in may change.
+    const fs::path in_place = hardware.filename() == name ? hardware.parent_path() : hardware;
+    const fs::path place = in_place.lexically_relative(top / "devices");
+    return place.empty() ? in_place.string() : place.string();
+}
+
+std::string device_identity(const std::string& device) {
+    return device_identity_in(DeviceRoots{}, device);
+}
+
 std::vector<SerialDevice> list_serial_devices() {
     return list_serial_devices_in(DeviceRoots{}, this_user());
 }

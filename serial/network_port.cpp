@@ -37,7 +37,11 @@ PortError NetworkPort::open(const std::string& device, std::uint16_t rx_queue, s
 }
 
 PortError NetworkPort::configure(std::string_view config_text, std::vector<std::string>& notices) {
-    return set_line(config_text, notices) ? PortError{} : failed(PortFault::refused);
+    if (set_line(config_text, notices)) {
+        return {};
+    }
+    // A connection that ended meanwhile is a server that went, not a setting that it refused.
+    return failed(lost_ ? PortFault::other : PortFault::refused);
 }
 
 void NetworkPort::flush_rx() {

@@ -49,6 +49,8 @@ ResultCode com_open(LineContext& ctx) {
     port.put_back = -1;
     const std::int16_t index = ctx.line.comm.port_index;
     if (index < 0 || index >= PORT_COUNT) {
+        // No device is named: none will come.
+        port.open_fault = PortFault::not_a_port;
         return Er_PORT;
     }
     port.device = ctx.line.port_devices[static_cast<std::size_t>(index)];
@@ -61,9 +63,11 @@ ResultCode com_open(LineContext& ctx) {
     }
     if (const PortError error = backend(ctx).open(port.device, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
         !error.ok()) {
+        port.open_fault = error.fault;
         note_port_error(ctx, error);
         return Er_PORT;
     }
+    port.open_fault = PortFault::none;
     port.com_id = index;
     const ResultCode configured = com_configure(ctx);
     if (configured != Er_NOERROR) {
@@ -87,7 +91,10 @@ ResultCode com_configure(LineContext& ctx) {
     }
     if (!error.ok()) {
         note_port_error(ctx, error);
-        return Er_OPTION;
+        ctx.port.open_fault = error.fault;
+        // Settings refused are the user's to change; a device lost while they were set is a port
+        // that went.
+        return error.fault == PortFault::refused ? Er_OPTION : Er_PORT;
     }
     return Er_NOERROR;
 }
@@ -201,4 +208,12 @@ bool com_gone(LineContext& ctx) {
         ctx.causes.note(port.device, why.cause, why.hint);
     }
     return true;
+}
+
+std::string com_identity(LineContext& ctx) {
+    return is_open(ctx) ? backend(ctx).identity() : std::string();
+}
+
+bool com_may_return(LineContext& ctx) {
+    return ctx.port.backend == nullptr || backend(ctx).may_return();
 }

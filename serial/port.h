@@ -15,17 +15,20 @@ inline constexpr std::uint16_t TX_QUEUE_SIZE = 2 * RX_QUEUE_SIZE;
 // The port of a transfer while it is open. A command that keeps the port open from one transfer
 // to the next (the receive loop) hands it on from each transfer's context to the next one's.
 struct PortState {
-    std::int16_t com_id = -1;             // negative: no port open
-    std::uint16_t com_line_error = 0;     // error bits of the last com_pending, & 0x000E
-    std::string device;                   // the device of the last open, as the settings name it
-    bool gone_noted = false;              // its going away has been noted as the cause
-    std::int16_t put_back = -1;           // a byte read and handed back (com_put_back), or -1
-    PortBackend* backend = nullptr;       // the open device's: the one given, or `chosen`
-    std::unique_ptr<PortBackend> chosen;  // the backend of the device, when none was given
+    std::int16_t com_id = -1;                // negative: no port open
+    std::uint16_t com_line_error = 0;        // error bits of the last com_pending, & 0x000E
+    std::string device;                      // the device of the last open, as the settings name it
+    bool gone_noted = false;                 // its going away has been noted as the cause
+    PortFault open_fault = PortFault::none;  // why the last open (or its settings) failed
+    std::int16_t put_back = -1;              // a byte read and handed back (com_put_back), or -1
+    PortBackend* backend = nullptr;          // the open device's: the one given, or `chosen`
+    std::unique_ptr<PortBackend> chosen;     // the backend of the device, when none was given
 };
 
 // Opens the device of the port that the transfer's line settings name, with those settings.
 ResultCode com_open(LineContext& ctx);
+// Applies the line settings: 9 when the device refuses them, 75 when it went meanwhile (a
+// terminal server that hung up).
 ResultCode com_configure(LineContext& ctx);
 void com_close(LineContext& ctx);
 int com_flush_tx(LineContext& ctx);
@@ -46,3 +49,7 @@ int com_wait_fd(LineContext& ctx);
 std::int64_t com_line_us(const LineContext& ctx, std::uint32_t bytes);
 // Whether the open device went away; the first time, that is noted as the transfer's cause.
 bool com_gone(LineContext& ctx);
+// The open device's identity (PortBackend::identity); empty when none is open or it has none.
+std::string com_identity(LineContext& ctx);
+// Whether the device of the last open may come (back) under its name (PortBackend::may_return).
+bool com_may_return(LineContext& ctx);

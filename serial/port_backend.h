@@ -74,6 +74,13 @@ class PortBackend {
                 "the device went away (unplugged, switched off, or its far end closed)",
                 "connect it again and repeat the transfer"};
     }
+    // What tells the open device from another one that may come under its name later: a USB
+    // adapter's serial number, else where it is plugged in. Empty where the system does not say.
+    virtual std::string identity() const { return {}; }
+    // Whether a device that is not there, or went, may come (back) under the name last opened:
+    // an adapter plugged in again, a terminal server started again. A pseudo-terminal's own name
+    // may not: its number goes to the next pair that any program opens.
+    virtual bool may_return() const { return true; }
 };
 
 // The backend for real devices on this operating system.

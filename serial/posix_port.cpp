@@ -17,6 +17,7 @@
 #include "mark_decoder.h"
 #include "port_backend.h"
 #include "posix_open_error.h"
+#include "sysfs_devices_posix.h"
 
 #if defined(TIOCGICOUNT) || defined(TIOCGSERIAL)
 #include <linux/serial.h>
@@ -204,6 +205,8 @@ class PosixPort : public PortBackend {
 
     PortError open(const std::string& device, std::uint16_t rx_queue, std::uint16_t) override {
         close();
+        device_ = device;
+        identity_.clear();
         // Not inherited: a program that runs after a receive must not hold the port, nor its lock.
         fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
@@ -228,6 +231,7 @@ class PosixPort : public PortBackend {
         errors_ = 0;
         marking_ = false;
         have_counts_ = read_error_counts(fd_, counts_);
+        identity_ = device_identity(device);
         return {};
     }
 
@@ -379,6 +383,12 @@ class PosixPort : public PortBackend {
 
     int wait_fd() const override { return usable() ? fd_ : -1; }
     bool gone() const override { return fd_ >= 0 && gone_ && received_.empty(); }
+    std::string identity() const override { return identity_; }
+    // A link to a pseudo-terminal (a test's, a simulator's) is made again by whoever made it; the
+    // pair's own name, once freed, belongs to the next pair, maybe someone's login.
+    bool may_return() const override {
+        return !std::string_view(device_).starts_with(PSEUDO_TERMINAL_DIR);
+    }
 
   private:
     bool usable() const { return fd_ >= 0 && !gone_; }
@@ -460,6 +470,8 @@ class PosixPort : public PortBackend {
     }
 
     int fd_ = -1;
+    std::string device_;    // as the last open was given it
+    std::string identity_;  // of the device it opened
     bool exclusive_ = false;
     bool gone_ = false;
     bool low_latency_set_ = false;

@@ -2,6 +2,7 @@
 // line be set from here. Before the first byte the line gets the settings of the transfer, and
 // the server's answers must say it took them.
 #include <array>
+#include <cstdlib>
 #include <string>
 
 #include "line_settings.h"
@@ -11,6 +12,9 @@
 namespace {
 
 using namespace telnet;
+
+// 2 %: the rate a UART still reads right.
+constexpr std::int64_t BAUD_TOLERANCE_DIVISOR = 50;
 
 struct Setting {
     ComPortCommand command;
@@ -47,13 +51,18 @@ Bytes value_of(ComPortCommand command, const LineSettings& line) {
     }
 }
 
+// The rate in the first four bytes of an answer: some servers pad it with more.
+std::uint32_t rate_of(const Bytes& value) {
+    return std::uint32_t{value[0]} << 24 | std::uint32_t{value[1]} << 16 |
+           std::uint32_t{value[2]} << 8 | value[3];
+}
+
 // A value as the user knows it, for the cause line.
 std::string describe(ComPortCommand command, const Bytes& value) {
     static constexpr const char* PARITIES[] = {"", "none", "odd", "even", "mark", "space"};
     static constexpr const char* FLOW_CONTROLS[] = {"", "none", "XON/XOFF", "hardware"};
-    if (command == SET_BAUDRATE && value.size() == 4) {
-        return std::to_string(std::uint32_t{value[0]} << 24 | std::uint32_t{value[1]} << 16 |
-                              std::uint32_t{value[2]} << 8 | value[3]);
+    if (command == SET_BAUDRATE && value.size() >= 4) {
+        return std::to_string(rate_of(value));
     }
     if (value.size() != 1) {
         return std::to_string(value.size()) + " bytes";
@@ -67,9 +76,20 @@ std::string describe(ComPortCommand command, const Bytes& value) {
     return std::to_string(value[0]);
 }
 
+// Whether the server's answer says it set what was asked. A UART takes a rate within 2 % of its
+// own, and a server reports the rate its chip really makes (115384 for 115200).
+bool taken(ComPortCommand command, const Bytes& asked, const Bytes& got) {
+    if (command == SET_BAUDRATE && got.size() >= 4) {
+        const std::int64_t wanted = rate_of(asked);
+        const std::int64_t off = std::abs(static_cast<std::int64_t>(rate_of(got)) - wanted);
+        return off * BAUD_TOLERANCE_DIVISOR <= wanted;
+    }
+    return got == asked;
+}
+
 class Rfc2217Port : public NetworkPort {
   public:
-    bool set_line(std::string_view config_text, std::vector<std::string>&) override {
+    bool set_line(std::string_view config_text, std::vector<std::string>& notices) override {
         LineSettings line;
         if (!usable() || !parse_line_settings(config_text, line)) {
             return false;
@@ -98,11 +118,20 @@ class Rfc2217Port : public NetworkPort {
         for (const Setting& setting : SETTINGS) {
             const Bytes asked = value_of(setting.command, line);
             const Bytes& got = *codec_.answer(setting.command);
-            if (got != asked) {
-                fail(std::string("the server set ") + setting.what + " " +
-                     describe(setting.command, got) + ", not " + describe(setting.command, asked));
-                return false;
+            if (taken(setting.command, asked, got)) {
+                continue;
             }
+            const std::string told = std::string("the server set ") + setting.what + " " +
+                                     describe(setting.command, got) + ", not " +
+                                     describe(setting.command, asked);
+            // A line without flow control needs none from here; servers that keep theirs, or
+            // answer with another value, still carry the bytes.
+            if (setting.command == SET_CONTROL) {
+                notices.push_back(notice(told + "; the transfer goes on"));
+                continue;
+            }
+            fail(told);
+            return false;
         }
         return true;
     }

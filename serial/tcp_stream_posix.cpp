@@ -22,6 +22,25 @@ constexpr int SEND_FLAGS = MSG_NOSIGNAL;
 constexpr int SEND_FLAGS = 0;
 #endif
 
+// A server that vanished without a close (its power cut, a cable pulled) sends nothing more, and
+// an idle connection to it would wait for ever. Probes after 20 s of silence, every 5 s, and bytes
+// sent but not acknowledged for 40 s end it: the loop learns of it within a minute and dials
+// again.
+constexpr int KEEPALIVE_IDLE_S = 20;
+constexpr int KEEPALIVE_INTERVAL_S = 5;
+constexpr int KEEPALIVE_PROBES = 4;
+constexpr unsigned UNACKNOWLEDGED_MOST_MS = 40'000;
+
+void notice_dead_peers(int fd) {
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &KEEPALIVE_IDLE_S, sizeof KEEPALIVE_IDLE_S);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &KEEPALIVE_INTERVAL_S, sizeof KEEPALIVE_INTERVAL_S);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &KEEPALIVE_PROBES, sizeof KEEPALIVE_PROBES);
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &UNACKNOWLEDGED_MOST_MS,
+               sizeof UNACKNOWLEDGED_MOST_MS);
+}
+
 int milliseconds_left(Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -82,6 +101,7 @@ int connect_one(const addrinfo& address, Clock::time_point deadline, int timeout
     // Every text waits for its answer: a small write must leave at once, not wait for more.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    notice_dead_peers(fd);
     return fd;
 }
 

@@ -3,6 +3,9 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+// After the two above, whose types it uses.
+#include <mstcpip.h>
+
 #include <chrono>
 
 #include "tcp_stream.h"
@@ -32,6 +35,19 @@ std::string system_text(int error) {
         message.pop_back();
     }
     return message.empty() ? "error " + std::to_string(error) : message;
+}
+
+// A server that vanished without a close (its power cut, a cable pulled) sends nothing more, and
+// an idle connection to it would wait for ever. The system probes after 15 s of silence, every
+// 4 s, and gives up after ten probes: the loop learns of it within a minute and dials again.
+constexpr ULONG KEEPALIVE_IDLE_MS = 15'000;
+constexpr ULONG KEEPALIVE_INTERVAL_MS = 4'000;
+
+void notice_dead_peers(SOCKET socket) {
+    tcp_keepalive keepalive{1, KEEPALIVE_IDLE_MS, KEEPALIVE_INTERVAL_MS};
+    DWORD returned = 0;
+    WSAIoctl(socket, SIO_KEEPALIVE_VALS, &keepalive, sizeof keepalive, nullptr, 0, &returned,
+             nullptr, nullptr);
 }
 
 std::string no_answer_text(int timeout_ms) {
@@ -94,6 +110,7 @@ SOCKET connect_one(const addrinfo& address, Clock::time_point deadline, int time
     // Every text waits for its answer: a small write must leave at once, not wait for more.
     const BOOL on = TRUE;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+    notice_dead_peers(socket);
     return socket;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,9 +32,18 @@ ConsoleFrontend::~ConsoleFrontend() {
 }
 
 StopReason ConsoleFrontend::pump(std::int64_t wait_ms, int port_fd) {
+    if (notifier_ != nullptr) {
+        // A wait that lasts ends in time for the watchdog; its caller waits again.
+        if (const std::int64_t due = notifier_->keep_alive_in_ms(); due >= 0 && wait_ms > due) {
+            wait_ms = std::max<std::int64_t>(due, 1);
+        }
+    }
     // Ctrl-C sets a flag that the look below reads: a pump that may not wait needs no call.
     if (wait_ms > 0) {
         wait_telling_of_silence(wait_ms, port_fd);
+    }
+    if (notifier_ != nullptr) {
+        notifier_->keep_alive();
     }
     return interrupt_take() ? StopReason::signal : StopReason::none;
 }

@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "base/frontend.h"
 #include "progress_meter.h"
+#include "service_notify.h"
 
 // The command line's front end: log lines to standard output in full, cause lines, the port's
 // notices and the counter on standard error (the counter only when it is a terminal), Ctrl-C as
@@ -39,6 +40,8 @@ class ConsoleFrontend : public Frontend, public TransferView {
     // What the transfer waits for, told once on a terminal when a wait lasts ("the terminal on
     // /dev/ttyUSB0 to answer").
     void set_awaited(std::string awaited) { awaited_ = std::move(awaited); }
+    // The service manager's watchdog hears from the waits; none: no one to tell.
+    void set_notifier(ServiceNotifier* notifier) { notifier_ = notifier; }
 
   private:
     void finish_progress_line();
@@ -55,4 +58,5 @@ class ConsoleFrontend : public Frontend, public TransferView {
     bool transferring_ = false;  // the terminal is waited for only while a transfer runs
     int stops_held_ = 0;  // by transfers and hold_stops: the signals are caught while above 0
     bool awaited_told_ = false;
+    ServiceNotifier* notifier_ = nullptr;
 };

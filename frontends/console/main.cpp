@@ -12,6 +12,7 @@
 #include "program_version.h"
 #include "program_words.h"
 #include "service_commands.h"
+#include "status_command.h"
 #include "transfer_commands.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     add_data_commands(app, status);
     add_info_commands(app, status);
     add_service_commands(app, status);
+    add_status_command(app, status);
     add_demo_command(app, status);
     add_help_command(app, status);
     return parse_program_words(app, *words, status);

@@ -75,6 +75,9 @@ bool make_paths_absolute(ServiceSystem& system, ReceiveOptions& receive, std::os
     if (receive.extras.log && !absolute(*receive.extras.log, "--log")) {
         return false;
     }
+    if (receive.receive_extras.metrics && !absolute(*receive.receive_extras.metrics, "--metrics")) {
+        return false;
+    }
     if (receive.receive_extras.run) {
         std::optional<std::string> program = system.service_program(*receive.receive_extras.run);
         if (!program) {

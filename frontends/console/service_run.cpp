@@ -1,5 +1,6 @@
 #include "service_run.h"
 
+#include "app/loop_metrics.h"
 #include "app/receive_loop.h"
 #include "base/usage.h"
 #include "captured_errors.h"
@@ -28,6 +29,10 @@ int serve(const ServiceRun& run, ServiceSession& session) {
     options.frontend = &frontend;
     session.running();
     events.report(ServiceEvent::started, run.name, options.line.chosen_device(), run.receive.path);
+    std::optional<MetricsFile> metrics;
+    if (run.receive.receive_extras.metrics) {
+        options.loop_watcher = &metrics.emplace(*run.receive.receive_extras.metrics, frontend);
+    }
     const ResultCode result = receive_loop(options, folder_target(run.receive.path), frontend);
     if (result == Er_NOERROR) {
         frontend.flush();

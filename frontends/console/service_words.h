@@ -6,7 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "receive_options.h"
+#include "receive_arguments.h"
 
 // What the command line of an SCM service says: `PROGRAM service run NAME [receive options]
 // FOLDER`, the loop of `receive --loop` under the service control manager.

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/loop_metrics.h"
 #include "app/receive_loop.h"
 #include "app/results.h"
 #include "app/transfer_options.h"
 #include "command_words.h"
 #include "console_frontend.h"
 #include "line_options.h"
-#include "receive_options.h"
+#include "receive_arguments.h"
+#include "service_notify.h"
 #include "unattended_options.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +58,23 @@ ResultCode send_files(const SendOptions& send, TransferOptions options, ConsoleF
         }
     }
     return first_failure;
+}
+
+// The loop, with the service manager told how it does and the metrics kept where asked.
+ResultCode run_loop(const std::optional<std::string>& metrics_path, TransferOptions& options,
+                    const std::string& target, ConsoleFrontend& console) {
+    ServiceNotifier notifier;
+    console.set_notifier(&notifier);
+    LoopWatchers watchers;
+    watchers.add(notifier);
+    std::optional<MetricsFile> metrics;
+    if (metrics_path) {
+        watchers.add(metrics.emplace(*metrics_path, console));
+    }
+    options.loop_watcher = &watchers;
+    const ResultCode ended = receive_loop(options, target, console);
+    console.set_notifier(nullptr);
+    return ended;
 }
 
 // awaited: what the terminal is waited for, after its port ("to answer").
@@ -108,7 +127,7 @@ void add_transfer_commands(CLI::App& app, int& status) {
         status = run_with_console("to send a file", options, [&](ConsoleFrontend& console) {
             const std::string target = receive_target(receive_options->path);
             if (receive_options->loop) {
-                return receive_loop(options, target, console);
+                return run_loop(receive_options->receive_extras.metrics, options, target, console);
             }
             // A stop while the program after the receive runs is passed on to it.
             console.hold_stops();

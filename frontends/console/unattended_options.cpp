@@ -111,6 +111,11 @@ void add_receive_extras(CLI::App& command, ReceiveExtras& extras) {
                     "as UTF-8 (default: they are UTF-8 already)")
         ->type_name("CODEPAGE")
         ->needs(store);
+    command
+        .add_option("--metrics", extras.metrics,
+                    "(with --loop) Keep the loop's figures in this file, in the Prometheus text "
+                    "format (for the node exporter's textfile collector)")
+        ->type_name("FILE");
 }
 
 bool apply_transfer_extras(const TransferExtras& extras, TransferOptions& options) {

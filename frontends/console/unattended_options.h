@@ -20,8 +20,9 @@ struct ReceiveExtras {
     std::optional<std::string> backup;  // the word of --backup[=CONTROL], "true" when bare
     std::optional<std::string> suffix;
     std::optional<std::string> run;
-    std::optional<std::string> store;  // the database of --store
-    std::string encoding;              // the terminals' code page of the values stored
+    std::optional<std::string> store;    // the database of --store
+    std::string encoding;                // the terminals' code page of the values stored
+    std::optional<std::string> metrics;  // of a loop
     bool operator==(const ReceiveExtras&) const = default;
 };
 

@@ -40,6 +40,7 @@ TEST_F(ServiceInstall, MakesTheServiceThatRunsTheLoopWithTheOptionsMadeAbsolute)
     given.run.receive.receive_extras.backup = "numbered";
     given.run.receive.receive_extras.run = "import-stock";
     given.run.receive.line.baud = 9600;
+    given.run.receive.receive_extras.metrics = "ostrel.prom";
 
     ASSERT_EQ(install(given), 0) << err.str();
 
@@ -48,7 +49,8 @@ TEST_F(ServiceInstall, MakesTheServiceThatRunsTheLoopWithTheOptionsMadeAbsolute)
               (std::vector<std::string>{
                   FakeServices::PROGRAM, "service", "run", "COM3-in", "--port=COM3", "--baud=9600",
                   "--settings=" + in_data("COM3-in.INI"), "--log=" + in_data("COM3-in.log"),
-                  "--backup=numbered", "--run=C:\\Tools\\import-stock.exe", "C:\\Work\\incoming"}));
+                  "--backup=numbered", "--run=C:\\Tools\\import-stock.exe",
+                  "--metrics=C:\\Work\\ostrel.prom", "C:\\Work\\incoming"}));
     EXPECT_EQ(made.account, "NT AUTHORITY\\LocalService");
     EXPECT_EQ(made.password, "");
     EXPECT_EQ(made.display_name, "Ostrel receiver on COM3");

@@ -87,6 +87,7 @@ TEST(ServiceCommand, EveryOptionReadsBackAsGiven) {
              o.receive_extras.store = "sqlite:C:\\Data\\site.db";
              o.receive_extras.encoding = "CP437";
          }},
+        {"the loop's figures", [](ReceiveOptions& o) { o.receive_extras.metrics = "C:\\x.prom"; }},
         {"a suffix with a quote", [](ReceiveOptions& o) { o.receive_extras.suffix = "\"old\""; }},
     };
     for (const auto& [what, set] : cases) {

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -26,6 +28,9 @@ struct Flood {
     int status;
     const char* out;
     const char* cause;  // part of what standard error says; "" for nothing in particular
+    // The loop was waiting for its device, under a link that comes with the flood: the moment it
+    // gives the device that is back ends, and serves its stops, however fast the bytes come.
+    bool comes_later = false;
 };
 
 void PrintTo(const Flood& flood, std::ostream* out) {
@@ -49,10 +54,22 @@ class FloodingLine : public Session, public ::testing::WithParamInterface<Flood>
                               : word == "FOLDER" ? dir / ""
                                                  : word);
         }
+        std::unique_ptr<Background> ostrel;
+        if (c.comes_later) {
+            device = dir / "cradle";
+            ostrel = std::make_unique<Background>(ostrel_argv(command));
+            std::string said;
+            EXPECT_TRUE(ostrel->await_error_line("waiting for it under this name", 10'000, said))
+                << said;
+        }
         Background peer({program_path("flooding_peer"), c.port});
-        device = peer.read_line();
-        Background ostrel(ostrel_argv(command));
-        const pid_t pid = ostrel.pid();
+        if (c.comes_later) {
+            std::filesystem::create_symlink(peer.read_line(), device);
+        } else {
+            device = peer.read_line();
+            ostrel = std::make_unique<Background>(ostrel_argv(command));
+        }
+        const pid_t pid = ostrel->pid();
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
@@ -71,7 +88,7 @@ class FloodingLine : public Session, public ::testing::WithParamInterface<Flood>
             }
             ::kill(pid, c.signal);
         }
-        Finished run = ostrel.wait();
+        Finished run = ostrel->wait();
         {
             std::lock_guard lock(mutex);
             done = true;
@@ -110,6 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
               ""},
         Flood{"LoopTermOnPty", "pty", {"receive", "FOLDER", "--loop"}, SIGTERM, 0, "", ""},
         Flood{"LoopTermOnSocket", "socket", {"receive", "FOLDER", "--loop"}, SIGTERM, 0, "", ""},
+        Flood{"LoopTermOnAPtyThatCameAfterAWait",
+              "pty",
+              {"receive", "FOLDER", "--loop"},
+              SIGTERM,
+              0,
+              "",
+              "",
+              true},
         Flood{"TimeLimitOnPty",
               "pty",
               {"receive", "FOLDER", "--max-time", "1"},

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -211,14 +212,49 @@ Background::~Background() {
 
 namespace {
 
-std::string line_of(int fd, int timeout_ms) {
+// A line, without its line feed; what came when the time ran out or the output ended first.
+std::string line_of(int fd, int timeout_ms, bool& ended) {
     std::string line;
     pollfd readable{fd, POLLIN, 0};
     char byte;
-    while (poll(&readable, 1, timeout_ms) == 1 && read(fd, &byte, 1) == 1 && byte != '\n') {
+    ended = false;
+    while (poll(&readable, 1, timeout_ms) == 1) {
+        if (read(fd, &byte, 1) != 1) {
+            ended = true;
+            break;
+        }
+        if (byte == '\n') {
+            break;
+        }
         line += byte;
     }
     return line;
+}
+
+std::string line_of(int fd, int timeout_ms) {
+    bool ended = false;
+    return line_of(fd, timeout_ms, ended);
+}
+
+bool await_line_of(int fd, const std::string& text, int timeout_ms, std::string& seen) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (auto left = deadline - std::chrono::steady_clock::now(); left.count() > 0;
+         left = deadline - std::chrono::steady_clock::now()) {
+        bool ended = false;
+        const std::string line = line_of(
+            fd, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()),
+            ended);
+        if (!line.empty()) {
+            seen += line + "\n";
+        }
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+        if (ended) {
+            break;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -229,6 +265,14 @@ std::string Background::read_line(int timeout_ms) {
 
 std::string Background::read_error_line(int timeout_ms) {
     return line_of(err_fd_, timeout_ms);
+}
+
+bool Background::await_line(const std::string& text, int timeout_ms, std::string& seen) {
+    return await_line_of(out_fd_, text, timeout_ms, seen);
+}
+
+bool Background::await_error_line(const std::string& text, int timeout_ms, std::string& seen) {
+    return await_line_of(err_fd_, text, timeout_ms, seen);
 }
 
 Finished Background::wait() {

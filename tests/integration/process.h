@@ -52,6 +52,10 @@ class Background {
     std::string read_line(int timeout_ms = -1);
     // The same for standard error.
     std::string read_error_line(int timeout_ms = -1);
+    // Reads standard output, or standard error, up to a line that holds `text`, for at most
+    // timeout_ms; whether it came. Every line read goes into `seen`, for a failure's message.
+    bool await_line(const std::string& text, int timeout_ms, std::string& seen);
+    bool await_error_line(const std::string& text, int timeout_ms, std::string& seen);
     Finished wait();  // the rest of its output and its status
     void stop();      // SIGKILL, as a pulled cable or a crashed terminal
     pid_t pid() const { return pid_; }

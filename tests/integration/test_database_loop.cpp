@@ -323,4 +323,33 @@ TEST_F(DatabaseLoop, ACommitThatTakesLongHoldsUpNoTerminal) {
     EXPECT_EQ(value_of("SELECT count(*) FROM stock"), "5");
 }
 
+// A loop that waits for its device (the link of a cradle whose terminal went) still follows its
+// store: a transfer that waited for the database is stored, and said so, while the loop waits.
+TEST_F(DatabaseLoop, TheStoreGoesOnWhileTheLoopWaitsForItsDevice) {
+    use(Kind::sqlite);
+    dir.write("terminal/a/STOCK.DAT", records('A', 2));
+    dir.write("terminal/b/STOCK.DAT", records('B', 3));
+    // The table is there already, so that a database that is back has something to look at.
+    ASSERT_EQ(receive_in_turn({"a/STOCK.DAT"}).status, 75);
+    take_database_away();
+    start_terminal({"send", dir / "terminal/b/STOCK.DAT", "--fields", "6,20,5"});
+    const PseudoTerminalHold held(device);
+    const std::string cradle = dir / "cradle";
+    fs::create_symlink(device, cradle);
+    Background loop(loop_argv(cradle));
+    std::string said;
+    ASSERT_TRUE(loop.await_error_line("waiting for it under this name", LINE_WAIT_MS, said))
+        << said;
+
+    bring_database_back();
+    const bool stored = loop.await_error_line("after waiting", LINE_WAIT_MS, said);
+    kill(loop.pid(), SIGTERM);
+    const Finished ended = loop.wait();
+
+    EXPECT_TRUE(stored) << said << ended.err;
+    EXPECT_EQ(ended.status, 0) << said << ended.err;
+    EXPECT_EQ(value_of("SELECT count(*) FROM stock"), "5");
+    EXPECT_TRUE(spool_empty());
+}
+
 }  // namespace

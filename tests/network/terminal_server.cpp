@@ -56,8 +56,8 @@ int free_local_port() {
 }
 
 TerminalServer::TerminalServer(const TempDir& dir, Accepter accepter, const std::string& device,
-                               const std::string& line)
-    : accepter_(accepter), port_(free_local_port()) {
+                               const std::string& line, int port)
+    : accepter_(accepter), port_(port != 0 ? port : free_local_port()) {
     if (!std::filesystem::exists(SER2NET)) {
         throw std::runtime_error("ser2net is not installed (scripts/setup.sh installs it)");
     }
@@ -66,7 +66,9 @@ TerminalServer::TerminalServer(const TempDir& dir, Accepter accepter, const std:
         << "%YAML 1.1\n---\n"
         << "connection: &terminal\n"
         << "    accepter: " << accepter_text(accepter, port_) << "\n"
-        << "    connector: serialdev," << device << "," << line << ",local\n";
+        << "    connector: serialdev," << device << "," << line << ",local\n"
+        << "    options:\n"
+        << "        kickolduser: true\n";
     // In the foreground, without lock files, its pid file in the test's folder.
     process_ = std::make_unique<Background>(std::vector<std::string>{
         SER2NET, "-n", "-u", "-c", dir / (name + ".yaml"), "-P", dir / (name + ".pid")});

@@ -1,11 +1,13 @@
 // ostrel against ostrel-terminal through Debian's ser2net: the terminal's pseudo-terminal is the
 // server's serial device, and ostrel reaches it over TCP on 127.0.0.1, raw or with RFC 2217.
 #include <fcntl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -136,6 +138,76 @@ TEST_F(ThroughTerminalServer, SeveralFilesThroughARawPortSayOnceThatTheLineIsThe
     EXPECT_EQ(run.err, settings_notice(device));
     EXPECT_EQ(dir.read("terminal/ITEMS.DAT"), records);
 }
+
+// A receive loop through a server that is stopped and started again on its port, with a terminal
+// in the cradle each time: the same process receives both files byte for byte, dialling again
+// until the server is back, and says when it went and when it was there again.
+class LoopThroughServer : public ::testing::TestWithParam<Accepter> {
+  protected:
+    void SetUp() override { std::filesystem::create_directories(dir / "pc"); }
+
+    // A terminal that sends the binary file `name` of `contents`; its device.
+    std::string terminal_sending(const std::string& name, const std::string& contents) {
+        dir.write(name, contents);
+        terminals.push_back(std::make_unique<Background>(
+            std::vector<std::string>{program_path("ostrel-terminal"), "--pty", "send", dir / name,
+                                     "--fields", FileTransfer::FIELDS, "--binary"}));
+        return terminals.back()->read_line();
+    }
+
+    TempDir dir;
+    std::vector<std::unique_ptr<Background>> terminals;
+};
+
+TEST_P(LoopThroughServer, ServerStoppedAndStartedAgainIsServedByTheSameLoop) {
+    const std::string one = binary_records(20);
+    const std::string two = binary_records(30);
+    auto server =
+        std::make_unique<TerminalServer>(dir, GetParam(), terminal_sending("ONE.DAT", one));
+    const std::string url = server->url();
+    Background loop({program_path("ostrel"), "receive", "--loop", dir / "pc", "--binary", "--port",
+                     url, "--settings", dir / "ostrel.ini", "--log", dir / "transfers.log"});
+    std::string out;
+    std::string said;
+    ASSERT_TRUE(loop.await_line("Communication Normal End.", 20'000, out)) << out;
+    EXPECT_EQ(terminals.back()->wait().status, 0);
+
+    server->kill();
+    ASSERT_TRUE(loop.await_error_line("waiting for it under this name", 10'000, said)) << said;
+    server = std::make_unique<TerminalServer>(dir, GetParam(), terminal_sending("TWO.DAT", two),
+                                              "19200n81", server->port());
+    ASSERT_TRUE(loop.await_line("Communication Normal End.", 40'000, out)) << out << said;
+    EXPECT_EQ(terminals.back()->wait().status, 0);
+    ASSERT_EQ(::kill(loop.pid(), SIGTERM), 0);
+    const Finished ended = loop.wait();
+
+    EXPECT_EQ(ended.status, 0) << said << ended.err;
+    EXPECT_EQ(out + ended.out, "Communication Normal End.\nCommunication Normal End.\n");
+    EXPECT_EQ(dir.read("pc/ONE.DAT"), one);
+    EXPECT_EQ(dir.read("pc/TWO.DAT"), two);
+    said += ended.err;
+    EXPECT_NE(said.find(url + ": the device is there again; receiving from it\n"),
+              std::string::npos)
+        << said;
+    if (GetParam() == Accepter::raw) {
+        // Told at the first connection, not at each one again.
+        const std::string notice = settings_notice(url);
+        EXPECT_NE(said.find(notice), std::string::npos) << said;
+        EXPECT_EQ(said.find(notice), said.rfind(notice)) << said;
+    }
+    // In the log: the first file, the server's going, its return, the second file.
+    const std::string log = dir.read("transfers.log");
+    const std::size_t gone = log.find("\"event\":\"device_gone\"");
+    const std::size_t back = log.find("\"event\":\"device_back\"");
+    EXPECT_LT(log.find("ONE.DAT"), gone) << log;
+    EXPECT_LT(gone, back) << log;
+    EXPECT_LT(back, log.find("TWO.DAT")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepters, LoopThroughServer,
+                         ::testing::Values(Accepter::raw, Accepter::rfc2217), [](const auto& info) {
+                             return info.param == Accepter::raw ? "Socket" : "Rfc2217";
+                         });
 
 struct LineCase {
     const char* name;

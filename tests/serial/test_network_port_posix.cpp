@@ -130,21 +130,105 @@ TEST_F(NetworkPortTest, Rfc2217PurgesTheServersQueueOnlyWhenBytesWereWaitingHere
               joined({OPENING, GREETING_ANSWERED, SETTINGS, {0x05}, sb({12, 1}), {0x05}}));
 }
 
-TEST_F(NetworkPortTest, Rfc2217RefusesASettingThatTheServerDidNotTake) {
+// Servers that answer otherwise than asked, each as one scripted server: what a UART takes is
+// taken, a flow control the server keeps is said once, and a purge's answer is never awaited.
+struct QuirkCase {
+    const char* name;
+    Bytes answers;                     // to the settings
+    std::vector<std::string> notices;  // told by the configuration
+};
+
+class Rfc2217Quirk : public NetworkPortTest, public ::testing::WithParamInterface<QuirkCase> {};
+
+TEST_P(Rfc2217Quirk, IsTakenAsTheLineItMakes) {
+    const QuirkCase& c = GetParam();
     server = std::make_unique<ScriptedServer>(std::vector<ScriptedServer::Step>{
         {OPENING.size(), GREETING},
-        {GREETING_ANSWERED.size() + SETTINGS.size(),
-         joined({sb({101, 0x00, 0x00, 0x25, 0x80}), sb({102, 8}), sb({103, 1}), sb({104, 1}),
-                 sb({105, 1})})},
-    });
+        {GREETING_ANSWERED.size() + SETTINGS.size(), c.answers},
+        // The purge before the write is never answered; the data still flows.
+        {1, {0x06}}});
+    url = server->url("rfc2217");
+    port = make_port_backend(url);
+    ASSERT_TRUE(port->open(url, 789, 1578).ok());
+
+    const PortError configured = port->configure(LINE, notices);
+    ASSERT_TRUE(configured.ok()) << configured.cause;
+    std::vector<std::string> expected;
+    for (const std::string& notice : c.notices) {
+        expected.push_back(url + ": " + notice);
+    }
+    EXPECT_EQ(notices, expected);
+    port->flush_tx();
+    const std::uint8_t enq = 0x05;
+    EXPECT_EQ(port->write(&enq, 1), 1);
+    EXPECT_EQ(read_bytes(1), Bytes{0x06});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, Rfc2217Quirk,
+    ::testing::Values(
+        // 19200 is 19231 on a chip whose clock divides to it.
+        QuirkCase{"RateWithinTwoPerCent",
+                  joined({sb({101, 0x00, 0x00, 0x4B, 0x1F}), sb({102, 8}), sb({103, 1}),
+                          sb({104, 1}), sb({105, 1})}),
+                  {}},
+        QuirkCase{"RatePaddedAfterItsFourBytes",
+                  joined({sb({101, 0x00, 0x00, 0x4B, 0x00, 0x00, 0x00}), sb({102, 8}), sb({103, 1}),
+                          sb({104, 1}), sb({105, 1})}),
+                  {}},
+        QuirkCase{"FlowControlAnsweredWithAnotherValue",
+                  joined({sb({101, 0x00, 0x00, 0x4B, 0x00}), sb({102, 8}), sb({103, 1}),
+                          sb({104, 1}), sb({105, 3})}),
+                  {"the server set flow control hardware, not none; the transfer goes on"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers to the settings that the port cannot take: a setting the server did not make is refused
+// (result 9, the user's to change); a server that hangs up instead of answering went (75).
+struct SettingsFailure {
+    const char* name;
+    ScriptedServer::Step answers;  // to the settings
+    PortFault fault;
+    const char* cause;
+};
+
+class Rfc2217SettingsFailure : public NetworkPortTest,
+                               public ::testing::WithParamInterface<SettingsFailure> {};
+
+TEST_P(Rfc2217SettingsFailure, SaysWhatTheServerDid) {
+    const SettingsFailure& c = GetParam();
+    server = std::make_unique<ScriptedServer>(
+        std::vector<ScriptedServer::Step>{{OPENING.size(), GREETING}, c.answers});
     url = server->url("rfc2217");
     port = make_port_backend(url);
     ASSERT_TRUE(port->open(url, 789, 1578).ok());
 
     const PortError error = port->configure(LINE, notices);
-    EXPECT_EQ(error.fault, PortFault::refused);
-    EXPECT_EQ(error.cause, "the server set baud rate 9600, not 19200");
+    EXPECT_EQ(error.fault, c.fault);
+    EXPECT_EQ(error.cause, c.cause);
 }
+
+const std::size_t SETTINGS_AWAITED = GREETING_ANSWERED.size() + SETTINGS.size();
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, Rfc2217SettingsFailure,
+    ::testing::Values(
+        SettingsFailure{"AnotherRate",
+                        {SETTINGS_AWAITED, joined({sb({101, 0x00, 0x00, 0x25, 0x80}), sb({102, 8}),
+                                                   sb({103, 1}), sb({104, 1}), sb({105, 1})})},
+                        PortFault::refused,
+                        "the server set baud rate 9600, not 19200"},
+        // 19200 answered as 19700: 2.6 % off.
+        SettingsFailure{"RateFurtherOffThanAUartTakes",
+                        {SETTINGS_AWAITED, joined({sb({101, 0x00, 0x00, 0x4C, 0xF4}), sb({102, 8}),
+                                                   sb({103, 1}), sb({104, 1}), sb({105, 1})})},
+                        PortFault::refused,
+                        "the server set baud rate 19700, not 19200"},
+        // As a server does whose own device cannot be opened.
+        SettingsFailure{"HangUpInsteadOfAnAnswer",
+                        {SETTINGS_AWAITED, {}, true},
+                        PortFault::other,
+                        "the server closed the connection"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkPortTest, Rfc2217EndsAtAServerThatWillNotSetTheLine) {
     server = std::make_unique<ScriptedServer>(

@@ -30,8 +30,12 @@ Millis MemoryPort::next_arrival() const {
 }
 
 PortError MemoryPort::open(const std::string& device, std::uint16_t, std::uint16_t) {
+    open_times.push_back(clock_.now());
     if (open_fails) {
         return port_busy("pid 42");
+    }
+    if (open_fault != PortFault::none) {
+        return {open_fault, open_fault == PortFault::missing ? "no such device" : "refused", {}};
     }
     opened_device = device;
     is_open = true;

@@ -39,7 +39,10 @@ class MemoryPort : public PortBackend {
     std::vector<Millis> write_times;          // the virtual time of each write
     std::vector<std::string> configurations;  // every configuration text applied
     std::string opened_device;
-    bool open_fails = false;  // as a device that another program holds (pid 42)
+    bool open_fails = false;                 // as a device that another program holds (pid 42)
+    PortFault open_fault = PortFault::none;  // an open fails so: missing, denied, ...
+    std::vector<Millis> open_times;          // the virtual time of every open tried
+    std::string device_identity;             // what identity() tells of the device there
     bool configure_fails = false;
     std::string configure_notice;  // told at each configure, as a raw TCP port tells its own
     bool went_away = false;        // the device vanished: gone() from now until the next open
@@ -62,6 +65,7 @@ class MemoryPort : public PortBackend {
     static constexpr int WAIT_FD = 1 << 30;
     int wait_fd() const override { return WAIT_FD; }
     bool gone() const override { return is_open && went_away; }
+    std::string identity() const override { return device_identity; }
 
   private:
     struct Arrival {

@@ -4,6 +4,7 @@
 // scripts/test_windows.sh runs it with OSTREL_WINDOWS_BIN (the folder of ostrel.exe) and a
 // WINEPREFIX of its own.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/integration/process.h"
+#include "tests/integration/pseudo_terminal.h"
 #include "tests/network/terminal_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,13 +69,16 @@ class WineSession : public ::testing::Test {
         fs::create_directory(dir / "pc");
     }
 
-    // Starts `ostrel-terminal --pty <arguments>` and points the prefix's COM port at its device.
+    // Starts `ostrel-terminal --pty <arguments>` and points the prefix's COM port at its device:
+    // a terminal in its cradle, the cradle's adapter plugged in. The pair's number is held, so
+    // that once the terminal ends no other pair takes it while the COM port still names it.
     void start_terminal(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv = {program_path("ostrel-terminal"), "--pty"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         terminal = std::make_unique<Background>(argv);
         terminal_device = terminal->read_line();
         ASSERT_FALSE(terminal_device.empty()) << "the terminal printed no device";
+        held.push_back(std::make_unique<PseudoTerminalHold>(terminal_device));
         const fs::path link = fs::path(prefix) / "dosdevices" / COM_LINK;
         std::error_code ignored;
         fs::remove(link, ignored);
@@ -96,11 +102,17 @@ class WineSession : public ::testing::Test {
 
     // The same, its output as the program wrote it.
     Finished run_windows(const char* program, const std::vector<std::string>& arguments) {
+        return run_program(windows_argv(program, arguments));
+    }
+
+    // `wine <program> <arguments> --settings <fresh file>`.
+    std::vector<std::string> windows_argv(const char* program,
+                                          const std::vector<std::string>& arguments) const {
         std::vector<std::string> argv = {"/usr/bin/env", "wine",
                                          (fs::path(windows_bin) / program).string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         argv.insert(argv.end(), {"--settings", windows_path(dir / "OSTREL.INI")});
-        return run_program(argv);
+        return argv;
     }
 
     // `wine <program> <arguments>` and nothing more, the output with LF for CR LF.
@@ -119,6 +131,7 @@ class WineSession : public ::testing::Test {
     TempDir dir;
     std::unique_ptr<Background> terminal;
     std::string terminal_device;
+    std::vector<std::unique_ptr<PseudoTerminalHold>> held;  // the pairs that the COM port named
     std::string port = COM_PORT;
 };
 
@@ -307,40 +320,75 @@ TEST_F(WineSession, ReceiveRefusesAHeadingThatNamesADevice) {
 }
 
 // A service's loop: file after file, the older pair kept under numbered backups, a line in the log
-// for each, and a program started after each with the file's path quoted as one argument.
-TEST_F(WineSession, ReceivesFileAfterFileWithBackupsTheLogAndAProgramAfterEach) {
+// for each, and a program started after each with the file's path quoted as one argument. When the
+// COM port goes (the terminal ends, its pseudo-terminal with it) the loop waits for it; the port
+// comes back on another pseudo-terminal, with another terminal, and the same loop receives from
+// it, until Ctrl-C stops it while it waits again.
+TEST_F(WineSession, ReceivesFileAfterFileWithBackupsTheLogAndAProgramAfterEachAcrossAReplug) {
     const std::string other = "200001Screws M4 x 10      00100\r\n";
-    fs::create_directories(dir / "terminal/a");
-    fs::create_directories(dir / "terminal/b");
+    const std::string third =
+        "300001Washers M6          05000\r\n"
+        "300002Washers M8          02500\r\n"
+        "300003Washers M10         01000\r\n";
+    for (const char* folder : {"a", "b", "c"}) {
+        fs::create_directories(fs::path(dir / "terminal") / folder);
+    }
     dir.write("terminal/a/STOCK.DAT", STOCK);
     dir.write("terminal/b/STOCK.DAT", other);
+    dir.write("terminal/c/STOCK.DAT", third);
     fs::create_directory(dir / "pc with blanks");
     start_terminal(
         {"send", dir / "terminal/a/STOCK.DAT", dir / "terminal/b/STOCK.DAT", "--fields", "6,20,5"});
     ASSERT_EQ(::setenv("OSTREL_TEST_RECORD", windows_path(dir / "runs").c_str(), 1), 0);
-
-    const Finished loop =
-        run_ostrel({"receive", "--loop", windows_path(dir / "pc with blanks"), "--backup=numbered",
-                    "--log", windows_path(dir / "transfers.log"), "--run",
-                    windows_path((fs::path(windows_bin) / "run_recorder.exe").string())});
+    Background loop(windows_argv(
+        "ostrel.exe",
+        {"receive", "--loop", windows_path(dir / "pc with blanks"), "--backup=numbered", "--log",
+         windows_path(dir / "transfers.log"), "--run",
+         windows_path((fs::path(windows_bin) / "run_recorder.exe").string()), "--port", port}));
     ::unsetenv("OSTREL_TEST_RECORD");
+    std::string said;
+    constexpr const char* WAITING =
+        "COM7: the device went away (unplugged, switched off, or its "
+        "far end closed); waiting for it under this name";
+    ASSERT_TRUE(loop.await_error_line(WAITING, 60'000, said)) << said;
+    EXPECT_EQ(terminal->wait().status, 0);
 
-    EXPECT_EQ(loop.status, 75) << loop.err;
-    EXPECT_EQ(loop.out,
-              "Communication Normal End.\nCommunication Normal End.\n"
-              "75 : Designated Port not available.\n");
-    EXPECT_EQ(dir.read("pc with blanks/STOCK.DAT"), other);
+    start_terminal({"send", dir / "terminal/c/STOCK.DAT", "--fields", "6,20,5"});
+    ASSERT_TRUE(
+        loop.await_error_line("COM7: the device is there again; receiving from it", 30'000, said))
+        << said;
+    ASSERT_TRUE(loop.await_error_line(WAITING, 60'000, said)) << said;
+    EXPECT_EQ(terminal->wait().status, 0);
+    ASSERT_EQ(::kill(loop.pid(), SIGINT), 0);
+    const Finished ended = loop.wait();
+
+    EXPECT_EQ(ended.status, 0) << said << ended.err;
+    EXPECT_EQ(without_carriage_returns(ended.out),
+              "Communication Normal End.\nCommunication Normal End.\nCommunication Normal End.\n");
+    EXPECT_EQ(dir.read("pc with blanks/STOCK.DAT"), third);
+    EXPECT_EQ(dir.read("pc with blanks/STOCK.DAT.~2~"), other);
     EXPECT_EQ(dir.read("pc with blanks/STOCK.DAT.~1~"), STOCK);
     EXPECT_NE(dir.read("pc with blanks/STOCK.FLD.~1~").find("records\t2\r\n"), std::string::npos);
     const std::string runs = dir.read("runs");
     const std::string stored = windows_native(dir / "pc with blanks/STOCK.DAT");
     const std::string described = windows_native(dir / "pc with blanks/STOCK.FLD");
-    EXPECT_EQ(runs, "1|" + stored + "|" + stored + "|" + described + "|COM7|2\n" + "1|" + stored +
-                        "|" + stored + "|" + described + "|COM7|1\n");
-    EXPECT_NE(loop.err.find("exit status 3"), std::string::npos) << loop.err;
-    const std::string log = dir.read("transfers.log");
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
-    EXPECT_NE(log.find("\"command\":\"receive\",\"port\":\"COM7\""), std::string::npos) << log;
+    const std::string run = "1|" + stored + "|" + stored + "|" + described + "|COM7|";
+    EXPECT_EQ(runs, run + "2\n" + run + "1\n" + run + "3\n");
+    said += ended.err;
+    EXPECT_NE(said.find("exit status 3"), std::string::npos) << said;
+    // The files and the port's changes, each a line of the log in the order they came.
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(dir.read("transfers.log"))) {
+        constexpr std::string_view EVENT = "\"event\":\"";
+        const std::size_t event = line.find(EVENT);
+        const std::size_t name = event + EVENT.size();
+        lines.push_back(
+            event == std::string::npos ? "file" : line.substr(name, line.find('"', name) - name));
+        EXPECT_NE(line.find("\"port\":\"COM7\""), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"file", "file", "device_gone", "device_back", "file",
+                                               "device_gone"}))
+        << dir.read("transfers.log");
 }
 
 // The same program over Winsock: ser2net on 127.0.0.1 serves the terminal's pseudo-terminal, and
@@ -396,6 +444,44 @@ TEST_P(WineThroughTerminalServer, RefusedConnectionGivesResult75WithItsCause) {
     EXPECT_TRUE(sent.err.starts_with("ostrel: " + port + ": ")) << sent.err;
 }
 
+// A loop through a server that is stopped and started again on its port, a terminal behind it
+// each time: dialled again over Winsock, the same loop receives the next file, byte for byte.
+TEST_P(WineThroughTerminalServer, ALoopDialsAServerStartedAgain) {
+    const std::string other =
+        "2000\xff\xff"
+        "Screws M4 x 10  \xff   00100\r\n";
+    dir.write("terminal/ONE.DAT", BINARY_STOCK);
+    dir.write("terminal/TWO.DAT", other);
+    start_terminal({"send", dir / "terminal/ONE.DAT", "--fields", "6,20,5", "--binary"});
+    auto server = std::make_unique<TerminalServer>(dir, GetParam(), terminal_device);
+    const int server_port = server->port();
+    Background loop(windows_argv("ostrel.exe", {"receive", "--loop", windows_path(dir / "pc"),
+                                                "--binary", "--port", server->url()}));
+    std::string out;
+    std::string said;
+    ASSERT_TRUE(loop.await_line("Communication Normal End.", 30'000, out)) << out;
+    EXPECT_EQ(terminal->wait().status, 0);
+
+    server->kill();
+    ASSERT_TRUE(loop.await_error_line("waiting for it under this name", 30'000, said)) << said;
+    start_terminal({"send", dir / "terminal/TWO.DAT", "--fields", "6,20,5", "--binary"});
+    server =
+        std::make_unique<TerminalServer>(dir, GetParam(), terminal_device, "19200n81", server_port);
+    ASSERT_TRUE(loop.await_line("Communication Normal End.", 60'000, out)) << out << said;
+    EXPECT_EQ(terminal->wait().status, 0);
+    ASSERT_EQ(::kill(loop.pid(), SIGINT), 0);
+    const Finished ended = loop.wait();
+
+    EXPECT_EQ(ended.status, 0) << said << ended.err;
+    EXPECT_EQ(without_carriage_returns(out + ended.out),
+              "Communication Normal End.\nCommunication Normal End.\n");
+    EXPECT_EQ(dir.read("pc/ONE.DAT"), BINARY_STOCK);
+    EXPECT_EQ(dir.read("pc/TWO.DAT"), other);
+    EXPECT_NE((said + ended.err).find(": the device is there again; receiving from it"),
+              std::string::npos)
+        << said << ended.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Accepters, WineThroughTerminalServer,
                          ::testing::Values(Accepter::raw, Accepter::rfc2217), [](const auto& info) {
                              return info.param == Accepter::raw ? "Socket" : "Rfc2217";
@@ -403,9 +489,9 @@ INSTANTIATE_TEST_SUITE_P(Accepters, WineThroughTerminalServer,
 
 // An SCM service in a Wine prefix of its own, for the steps that end and start the prefix's
 // server: the service installed by ostrel.exe from the prefix's Program Files, started with
-// `net start`, receiving, stopped with `net stop` in the middle of a transfer, its settings read
-// back as the service control manager keeps them, started again by itself at the prefix's next
-// start, and removed.
+// `net start` before its port is there, receiving once it is, stopped with `net stop` in the middle
+// of a transfer, its settings read back as the service control manager keeps them, started again by
+// itself at the prefix's next start, and removed.
 class WineService : public WineSession {
   protected:
     void SetUp() override {
@@ -509,6 +595,18 @@ class WineService : public WineSession {
         return false;
     }
 
+    // Until the service's log has a line with the text.
+    bool log_tells(const std::string& text) {
+        for (int look = 0; look < 100; ++look) {
+            if (prefix_dir.read("prefix/drive_c/ProgramData/Ostrel/COM7-in.log").find(text) !=
+                std::string::npos) {
+                return true;
+            }
+            usleep(200 * 1000);
+        }
+        return false;
+    }
+
     static constexpr const char* NAME = "COM7-in";
     TempDir prefix_dir;
     std::string own_prefix;
@@ -562,10 +660,18 @@ TEST_F(WineService, ReceivesStopsCleanlyStartsAtBootAndGoes) {
     EXPECT_NE(source.out.find("C:\\Program Files\\Ostrel\\ostrel.exe"), std::string::npos)
         << source.out;
 
-    // net start: the file arrives whole, with its description.
+    // net start while the port is not there yet, as a USB port late at boot: the service runs
+    // and waits for it; the file of the terminal that comes arrives whole, with its description.
     {
-        const auto sender = terminal_sending({dir / "terminal/a/STOCK.DAT", "--fields", "6,20,5"});
+        const fs::path link = fs::path(own_prefix) / "dosdevices" / COM_LINK;
+        std::error_code ignored;
+        fs::remove(link, ignored);
+        fs::create_symlink(dir / "no such device", link);
         ASSERT_EQ(in_prefix({"wine", "net", "start", NAME}).status, 0);
+        EXPECT_TRUE(state_becomes("running"));
+        EXPECT_TRUE(log_tells("\"event\":\"device_awaited\""));
+        EXPECT_EQ(listed_state(), "running");
+        const auto sender = terminal_sending({dir / "terminal/a/STOCK.DAT", "--fields", "6,20,5"});
         EXPECT_TRUE(terminal_says(*sender, "sent STOCK.DAT 2 records"));
         EXPECT_EQ(sender->wait().status, 0);
     }

@@ -1,4 +1,4 @@
-#include "receive_options.h"
+#include "receive_arguments.h"
 
 #include <charconv>
 #include <filesystem>
@@ -78,6 +78,9 @@ void add_extra_words(std::vector<std::string>& words, const TransferExtras& extr
     if (!receive.encoding.empty()) {
         add_word(words, "--encoding", receive.encoding);
     }
+    if (receive.metrics) {
+        add_word(words, "--metrics", *receive.metrics);
+    }
 }
 
 }  // namespace
@@ -92,9 +95,11 @@ void add_receive_options(CLI::App& command, ReceiveOptions& options, const std::
                                 "time limit, until Ctrl-C, SIGTERM or SIGHUP");
     }
     add_receive_extras(command, options.receive_extras);
-    // The store runs beside the loop's waits; a receive alone has no loop to run beside.
+    // The store runs beside the loop's waits, and the figures are the loop's: a receive alone
+    // has neither.
     if (loop != nullptr) {
         command.get_option("--store")->needs(loop);
+        command.get_option("--metrics")->needs(loop);
     }
     add_transfer_extras(command, options.extras);
     add_line_options(command, options.line);
