@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 
 #include "app/terminal_process.h"
 #include "base/log.h"
@@ -12,6 +14,8 @@
 #include "frontends/qt/template_dialog.h"
 #include "gui_fixture.h"
 #include "tests/network/terminal_server.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -227,6 +231,66 @@ TEST_F(GuiWaitingReceiveTest, TheLogKeepsItsColoursWhileATransferRuns) {
     }
     EXPECT_TRUE(text_drawn);
     EXPECT_EQ(QColor(log_picture.pixel(log_picture.width() - 2, 1)), back);
+}
+
+// File > Receive Continuously: the loop waits for its port, receives the files of two terminals
+// plugged in one after the other into the folder chosen, each with its result line, says between
+// them that it waits for the next terminal, and ends at Abort, with nothing of the wait left.
+TEST_F(GuiTransferTest, ReceiveContinuouslyTakesTwoTerminalsInTurnUntilAbort) {
+    const std::string items = "200001Screws M4 x 10      00100\r\n";
+    const TempDir terminal_dir;
+    terminal_dir.write("STOCK.DAT", STOCK);
+    terminal_dir.write("ITEMS.DAT", items);
+    fs::create_directory(dir / "pc");
+    const std::string cradle = dir / "cradle";
+    settings.port_devices[0] = cradle;
+    TerminalProcess terminals[3];
+    const auto plug_in = [&](TerminalProcess& terminal, const std::vector<std::string>& words) {
+        ASSERT_TRUE(terminal.start(words, TerminalLine::pseudo_terminal));
+        std::error_code ignored;
+        fs::remove(cradle, ignored);
+        fs::create_symlink(terminal.device(), cradle);
+    };
+    const auto sent = [&](const char* file) {
+        return std::vector<std::string>{"send", terminal_dir / file, "--fields", "6,20,5"};
+    };
+    const auto normal_ends = [this] {
+        const std::vector<std::string> lines = gui->log_lines();
+        return std::count(lines.begin(), lines.end(), "Communication Normal End.");
+    };
+    gui->save_answers = {dir / "pc/(file)"};
+    std::vector<std::string> counters;  // the counter at each step of the test
+    when_shown(ABORT_TEMPLATE, [&](TemplateDialog& dialog) {
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            const std::string& counter = window_frontend.counter_text();
+            if (counters.empty() && counter == "Port awaited...") {
+                counters.push_back(counter);
+                plug_in(terminals[0], sent("STOCK.DAT"));
+            } else if (counters.size() == 1 && normal_ends() == 1) {
+                counters.push_back(counter);
+                plug_in(terminals[1], sent("ITEMS.DAT"));
+            } else if (counters.size() == 2 && normal_ends() == 2) {
+                counters.push_back(counter);
+                plug_in(terminals[2], {"receive", "--silent", "--dir", terminal_dir.path()});
+            } else if (counters.size() == 3 && counter == "Next terminal...") {
+                counters.push_back(counter);
+                poll->stop();
+                click(dialog, IDCANCEL);
+            }
+        });
+        poll->start(20);
+    });
+    gui->trigger(CMD_RECEIVE_CONTINUOUSLY);
+
+    ASSERT_EQ(counters.size(), 4u) << ::testing::PrintToString(gui->log_lines());
+    const std::vector<std::string> lines = gui->log_lines();
+    EXPECT_EQ(normal_ends(), 2) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "90 : Aborted by break key."), 0);
+    EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
+    EXPECT_EQ(dir.read("pc/STOCK.DAT"), STOCK);
+    EXPECT_EQ(dir.read("pc/ITEMS.DAT"), items);
+    EXPECT_NE(dir.read("pc/ITEMS.FLD").find("fields\t6 20 5"), std::string::npos);
 }
 
 }  // namespace
