@@ -715,6 +715,39 @@ TEST_F(WineService, ReceivesStopsCleanlyStartsAtBootAndGoes) {
         0);
 }
 
+// File > Receive Continuously of ostrel-gui.exe (suite ReceivingContinuously of
+// test_windows.exe): two terminals plugged into COM7 one after the other, each sending a file,
+// which arrive whole in the folder chosen; then the test there aborts the loop.
+TEST_F(WineSession, DesktopProgramReceivesContinuously) {
+    if (environment("DISPLAY").empty()) {
+        GTEST_SKIP() << "needs the X display that scripts/test_windows.sh gives Wine";
+    }
+    const std::string items = "200001Screws M4 x 10      00100\r\n";
+    dir.write("terminal/STOCK.DAT", STOCK);
+    dir.write("terminal/ITEMS.DAT", items);
+    start_terminal({"send", dir / "terminal/STOCK.DAT", "--fields", "6,20,5"});
+    setenv("OSTREL_TERMINAL_PORT", COM_PORT, 1);
+    setenv("OSTREL_RECEIVE_FOLDER", windows_native(dir / "pc").c_str(), 1);
+    Background tests({"/usr/bin/env", "wine", (fs::path(windows_bin) / "test_windows.exe").string(),
+                      "--gtest_filter=ReceivingContinuously.*"});
+    unsetenv("OSTREL_TERMINAL_PORT");
+    unsetenv("OSTREL_RECEIVE_FOLDER");
+    const Finished first = terminal->wait();
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    start_terminal({"send", dir / "terminal/ITEMS.DAT", "--fields", "6,20,5"});
+    const Finished second = terminal->wait();
+    EXPECT_EQ(second.status, 0) << second.out << second.err;
+    const Finished ended = tests.wait();
+
+    const std::string out = without_carriage_returns(ended.out);
+    EXPECT_EQ(ended.status, 0) << out << ended.err;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+    EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
+    EXPECT_EQ(dir.read("pc/STOCK.DAT"), STOCK);
+    EXPECT_EQ(dir.read("pc/ITEMS.DAT"), items);
+    EXPECT_NE(dir.read("pc/ITEMS.FLD").find("fields\t6 20 5\r\n"), std::string::npos);
+}
+
 // The desktop program's tests that need a window manager and a line that never answers (suite
 // UnderAWindowManager of test_windows.exe): the window manager runs for this test only.
 TEST_F(WineSession, DesktopProgramUnderAWindowManager) {
