@@ -242,3 +242,16 @@ int list_services(ServiceSystem& system, const ListChoice& choice, std::ostream&
     }
     return 0;
 }
+
+std::vector<std::string> service_logs(ServiceSystem& system) {
+    SystemError ignored;
+    std::vector<std::string> logs;
+    for (const OurService& service : all_ours(system, ignored)) {
+        const std::optional<std::string>& log = service.run.receive.extras.log;
+        if (log && std::none_of(logs.begin(), logs.end(),
+                                [&](const std::string& known) { return same_name(known, *log); })) {
+            logs.push_back(*log);
+        }
+    }
+    return logs;
+}

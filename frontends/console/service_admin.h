@@ -31,3 +31,7 @@ struct ListChoice {
 // The services of ostrel: name, state, port, folder, and the program when it is not this one.
 int list_services(ServiceSystem& system, const ListChoice& choice, std::ostream& out,
                   std::ostream& err);
+
+// The transfer logs of the services of ostrel, each once, in the order of their services: what
+// `ostrel status` reads when it is named none.
+std::vector<std::string> service_logs(ServiceSystem& system);

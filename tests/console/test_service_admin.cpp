@@ -119,4 +119,24 @@ TEST_F(ServiceAdmin, ListShowsOstrelsServicesAndWhatAnInstallerAsks) {
     EXPECT_EQ(out.str(), "");
 }
 
+// What `ostrel status` reads by default: each log of a service of ostrel once, however Windows
+// spells it; a service without a log and a service of another program add none.
+TEST_F(ServiceAdmin, TheLogsOfTheServicesAreEachTheirOwnOnce) {
+    const auto with_log = [this](const std::string& name, const std::string& port,
+                                 const std::string& log) {
+        system.add_ours(name, port, true);
+        std::vector<std::string>& command = system.services[name].command;
+        command.insert(command.end() - 1, "--log=" + log);
+    };
+    with_log("COM3-in", "COM3", "C:\\ProgramData\\Ostrel\\COM3-in.log");
+    with_log("cradle-12", "COM12", "D:\\Site\\transfers.log");
+    with_log("cradle-13", "COM13", "d:\\site\\TRANSFERS.LOG");
+    system.add_ours("quiet", "COM5", false);
+    system.add_other("Spooler", {"C:\\Windows\\System32\\spoolsv.exe", "--log=C:\\x.log"});
+
+    EXPECT_EQ(service_logs(system),
+              (std::vector<std::string>{"C:\\ProgramData\\Ostrel\\COM3-in.log",
+                                        "D:\\Site\\transfers.log"}));
+}
+
 }  // namespace
