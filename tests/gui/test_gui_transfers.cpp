@@ -293,4 +293,31 @@ TEST_F(GuiTransferTest, ReceiveContinuouslyTakesTwoTerminalsInTurnUntilAbort) {
     EXPECT_NE(dir.read("pc/ITEMS.FLD").find("fields\t6 20 5"), std::string::npos);
 }
 
+// Abort in the middle of a continuous receive ends that transfer as Abort does, with nothing of
+// it in the folder, and the loop with it.
+TEST_F(GuiTransferTest, AbortDuringAContinuousReceiveEndsTheTransferAndTheLoop) {
+    const TempDir terminal_dir;
+    terminal_dir.write("STOCK.DAT", STOCK);
+    start_terminal(
+        {"send", terminal_dir / "STOCK.DAT", "--fields", "6,20,5", "--silent-after", "1"});
+    fs::create_directory(dir / "pc");
+    gui->save_answers = {dir / "pc/(file)"};
+    when_shown(ABORT_TEMPLATE, [](TemplateDialog& dialog) {
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, [poll, &dialog] {
+            // The record counter, not a wait's text: the transfer is under way.
+            if (window_frontend.counter_text().find(" / ") != std::string::npos) {
+                poll->stop();
+                click(dialog, IDCANCEL);
+            }
+        });
+        poll->start(20);
+    });
+    gui->trigger(CMD_RECEIVE_CONTINUOUSLY);
+
+    EXPECT_EQ(gui->log_lines().back(), "90 : Aborted by break key.");
+    EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
+    EXPECT_TRUE(fs::is_empty(dir / "pc"));
+}
+
 }  // namespace
