@@ -235,7 +235,8 @@ TEST_F(GuiWaitingReceiveTest, TheLogKeepsItsColoursWhileATransferRuns) {
 
 // File > Receive Continuously: the loop waits for its port, receives the files of two terminals
 // plugged in one after the other into the folder chosen, each with its result line, says between
-// them that it waits for the next terminal, and ends at Abort, with nothing of the wait left.
+// them what it waits for, in a text that the dialog shows whole, and ends at Abort, with nothing
+// of the wait left.
 TEST_F(GuiTransferTest, ReceiveContinuouslyTakesTwoTerminalsInTurnUntilAbort) {
     const std::string items = "200001Screws M4 x 10      00100\r\n";
     const TempDir terminal_dir;
@@ -275,6 +276,11 @@ TEST_F(GuiTransferTest, ReceiveContinuouslyTakesTwoTerminalsInTurnUntilAbort) {
                 plug_in(terminals[2], {"receive", "--silent", "--dir", terminal_dir.path()});
             } else if (counters.size() == 3 && counter == "Next terminal...") {
                 counters.push_back(counter);
+                for (const char* text : {"Next terminal...", "Port awaited..."}) {
+                    EXPECT_LE(text_width(desktop.abort_dialog, text),
+                              progress_rect.right - progress_rect.left)
+                        << text;
+                }
                 poll->stop();
                 click(dialog, IDCANCEL);
             }
