@@ -255,9 +255,9 @@ TEST_F(GuiTransferTest, ReceiveContinuouslyTakesTwoTerminalsInTurnUntilAbort) {
     const auto sent = [&](const char* file) {
         return std::vector<std::string>{"send", terminal_dir / file, "--fields", "6,20,5"};
     };
-    const auto normal_ends = [this] {
-        const std::vector<std::string> lines = gui->log_lines();
-        return std::count(lines.begin(), lines.end(), "Communication Normal End.");
+    // A file is there once its transfer ended well: the log keeps only its last lines.
+    const auto arrived = [this](const char* file) {
+        return fs::exists(fs::path(dir / "pc") / file);
     };
     gui->save_answers = {dir / "pc/(file)"};
     std::vector<std::string> counters;  // the counter at each step of the test
@@ -268,10 +268,10 @@ TEST_F(GuiTransferTest, ReceiveContinuouslyTakesTwoTerminalsInTurnUntilAbort) {
             if (counters.empty() && counter == "Port awaited...") {
                 counters.push_back(counter);
                 plug_in(terminals[0], sent("STOCK.DAT"));
-            } else if (counters.size() == 1 && normal_ends() == 1) {
+            } else if (counters.size() == 1 && arrived("STOCK.DAT")) {
                 counters.push_back(counter);
                 plug_in(terminals[1], sent("ITEMS.DAT"));
-            } else if (counters.size() == 2 && normal_ends() == 2) {
+            } else if (counters.size() == 2 && arrived("ITEMS.DAT")) {
                 counters.push_back(counter);
                 plug_in(terminals[2], {"receive", "--silent", "--dir", terminal_dir.path()});
             } else if (counters.size() == 3 && counter == "Next terminal...") {
@@ -291,7 +291,8 @@ TEST_F(GuiTransferTest, ReceiveContinuouslyTakesTwoTerminalsInTurnUntilAbort) {
 
     ASSERT_EQ(counters.size(), 4u) << ::testing::PrintToString(gui->log_lines());
     const std::vector<std::string> lines = gui->log_lines();
-    EXPECT_EQ(normal_ends(), 2) << ::testing::PrintToString(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Communication Normal End."), lines.end())
+        << ::testing::PrintToString(lines);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "90 : Aborted by break key."), 0);
     EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
     EXPECT_EQ(dir.read("pc/STOCK.DAT"), STOCK);
