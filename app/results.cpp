@@ -62,6 +62,17 @@ std::string result_line(ResultCode code) {
     return line;
 }
 
+std::optional<ResultCode> result_of_line(std::string_view line) {
+    int code = 0;
+    const std::string text(line);
+    if (text != result_line(Er_NOERROR) &&
+        (std::sscanf(text.c_str(), "%d : ", &code) != 1 || code < INT16_MIN || code > INT16_MAX ||
+         text != result_line(static_cast<ResultCode>(code)))) {
+        return std::nullopt;
+    }
+    return static_cast<ResultCode>(code);
+}
+
 ResultCode report_result(const Outcome& outcome, Frontend& frontend) {
     if (outcome.result == Er_NOMEMORY) {
         frontend.out_of_memory();

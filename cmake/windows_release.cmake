@@ -91,6 +91,9 @@ add_custom_command(
     COMMAND ${OSTREL_MAKE_INSTALLER} -DOUTFILE=${OSTREL_INSTALLER} ${sign_define}
             ${OSTREL_NSIS_SCRIPT}
     DEPENDS ${release_folder_stamp} ${OSTREL_NSIS_SCRIPT} ${PROJECT_SOURCE_DIR}/resources/ostrel.ico
+            ${PROJECT_SOURCE_DIR}/packaging/windows/user_path.nsh
+            ${PROJECT_SOURCE_DIR}/packaging/windows/install_mode.nsh
+            ${PROJECT_SOURCE_DIR}/packaging/windows/services.nsh
     COMMENT "Building ${release_name}-setup.exe"
     VERBATIM)
 add_custom_target(windows_installer DEPENDS ${OSTREL_INSTALLER})

@@ -8,11 +8,11 @@
 
 #include <windows.h>
 
-#include <cctype>
 #include <deque>
 #include <string>
 #include <string_view>
 
+#include "base/windows_text.h"
 #include "overlapped_win32.h"
 
 namespace {
@@ -23,24 +23,6 @@ constexpr std::string_view DEVICE_NAMESPACE = "\\\\.\\";
 constexpr DWORD WRITE_MARGIN_MS = 2000;
 constexpr DWORD BITS_PER_BYTE = 10;  // start, eight data (or seven and parity), stop
 constexpr DWORD READ_CHUNK = 256;
-
-// The system's own words for an error, without the full stop and line end it adds.
-std::string windows_text(DWORD error) {
-    char text[256] = {};
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-    std::string result(text, length);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
-                               result.back() == '.' || result.back() == ' ')) {
-        result.pop_back();
-    }
-    if (result.empty()) {
-        return "system error " + std::to_string(error);
-    }
-    result[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(result[0])));
-    return result;
-}
 
 PortError open_error(DWORD error) {
     switch (error) {

@@ -95,9 +95,14 @@ std::vector<std::string> command_word_first(const CLI::App& app,
         if (command == nullptr || !is_command_word(*command, words, at)) {
             continue;
         }
+        std::vector<std::string> rest(words.begin(), words.begin() + static_cast<long>(at));
+        rest.insert(rest.end(), words.begin() + static_cast<long>(at) + 1, words.end());
+        // A command of commands (service install) takes its own word first in turn.
+        if (!command->get_subcommands({}).empty()) {
+            rest = command_word_first(*command, rest);
+        }
         std::vector<std::string> ordered = {words[at]};
-        ordered.insert(ordered.end(), words.begin(), words.begin() + static_cast<long>(at));
-        ordered.insert(ordered.end(), words.begin() + static_cast<long>(at) + 1, words.end());
+        ordered.insert(ordered.end(), rest.begin(), rest.end());
         return ordered;
     }
     return words;

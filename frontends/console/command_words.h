@@ -23,8 +23,9 @@ std::optional<Cause> unknown_first_word(const CLI::App& app, std::string_view wo
 // The words after the program's name with the command word first: the options given before it
 // are the command's own, and follow it in the order given, so that of an option given on both
 // sides the later counts. A command word that is the value of an option before it ("--port send")
-// is no command word. The words as they are when none is found. An empty value written after an
-// '=' ("--suffix=") stays the option's value.
+// is no command word; a command of commands orders the words after its own in the same way. The
+// words as they are when none is found. An empty value written after an '=' ("--suffix=") stays
+// the option's value.
 std::vector<std::string> command_word_first(const CLI::App& app,
                                             const std::vector<std::string>& given);
 

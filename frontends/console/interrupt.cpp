@@ -1,5 +1,7 @@
 #include "interrupt.h"
 
+#include <csignal>
+
 #include "base/stop_signals.h"
 
 // Each of the signals aborts the transfer, so that the port is set back and released, the
@@ -18,4 +20,8 @@ int interrupt_fd() {
 
 bool interrupt_take() {
     return stop_signals_take();
+}
+
+void interrupt_press() {
+    std::raise(SIGTERM);
 }

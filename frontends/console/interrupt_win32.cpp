@@ -11,15 +11,19 @@ namespace {
 
 HANDLE pressed_event = nullptr;
 std::atomic<bool> pressed{false};
-bool catching = false;
+std::atomic<bool> catching{false};
+
+void press() {
+    // The event first: a look that finds the flag set may then clear the event safely.
+    SetEvent(pressed_event);
+    pressed = true;
+}
 
 BOOL WINAPI on_control(DWORD control) {
     if (control != CTRL_C_EVENT && control != CTRL_BREAK_EVENT) {
         return FALSE;
     }
-    // The event first: a look that finds the flag set may then clear the event safely.
-    SetEvent(pressed_event);
-    pressed = true;
+    press();
     return TRUE;
 }
 
@@ -29,8 +33,10 @@ void interrupt_catch() {
     if (pressed_event == nullptr) {
         pressed_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
+    // A service has no console, and its stop comes through interrupt_press alone.
     if (pressed_event != nullptr && !catching) {
-        catching = SetConsoleCtrlHandler(on_control, TRUE) != 0;
+        SetConsoleCtrlHandler(on_control, TRUE);
+        catching = true;
     }
 }
 
@@ -38,6 +44,12 @@ void interrupt_release() {
     if (catching) {
         SetConsoleCtrlHandler(on_control, FALSE);
         catching = false;
+    }
+}
+
+void interrupt_press() {
+    if (catching) {
+        press();
     }
 }
 

@@ -113,3 +113,9 @@ ChosenSettings settings_with(const LineOverrides& overrides) {
     }
     return chosen;
 }
+
+void take_line_settings(const LineOverrides& overrides, TransferOptions& options) {
+    const ChosenSettings chosen = settings_with(overrides);
+    take_settings(options, chosen.values);
+    options.line.settings_path = chosen.path;
+}

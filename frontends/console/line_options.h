@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/transfer_options.h"
 #include "settings/program_settings.h"
 
 // Options that override the settings file for one run.
@@ -20,6 +21,7 @@ struct LineOverrides {
     std::optional<bool> binary;
     std::optional<std::string> settings_file;
     bool trace = false;
+    bool operator==(const LineOverrides&) const = default;
 };
 
 void add_line_options(CLI::App& command, LineOverrides& overrides);
@@ -47,3 +49,6 @@ struct ChosenSettings {
     ProgramSettings values;
 };
 ChosenSettings settings_with(const LineOverrides& overrides);
+
+// The transfers' options take those values, and the settings file's path.
+void take_line_settings(const LineOverrides& overrides, TransferOptions& options);

@@ -6,8 +6,10 @@
 
 // What `ostrel status` asks of the system about a site's services.
 
-// The log of the receivers that the package's unit writes; empty where there is none.
-std::string service_log_default();
+// The logs that `ostrel status` reads when it is named none: the receivers' log that the
+// package's unit writes, or the logs of the SCM services of ostrel; and how its help names them.
+std::vector<std::string> service_logs_default();
+std::string service_logs_help();
 
 // The lines of one file, gzipped or not (where the program was built with zlib); false when it
 // cannot be read.

@@ -36,8 +36,14 @@ std::optional<int> rotation_of(const std::string& name, const std::string& log_n
 
 }  // namespace
 
-std::string service_log_default() {
-    return "/var/log/ostrel-receive/transfers.log";
+constexpr const char* RECEIVERS_LOG = "/var/log/ostrel-receive/transfers.log";
+
+std::vector<std::string> service_logs_default() {
+    return {RECEIVERS_LOG};
+}
+
+std::string service_logs_help() {
+    return std::string("the receivers' log, ") + RECEIVERS_LOG;
 }
 
 bool read_log_with_rotated(const std::string& log, std::vector<std::string>& lines) {

@@ -1,8 +1,15 @@
 // Windows has neither systemd's units nor logrotate: a log is read alone, and no unit answers.
+// The logs are those of the SCM services.
+#include "service_admin.h"
 #include "service_units.h"
 
-std::string service_log_default() {
-    return {};
+std::vector<std::string> service_logs_default() {
+    ServiceSystem* system = system_services();
+    return system != nullptr ? service_logs(*system) : std::vector<std::string>{};
+}
+
+std::string service_logs_help() {
+    return "the logs of the SCM services of ostrel";
 }
 
 bool read_log_with_rotated(const std::string& log, std::vector<std::string>& lines) {

@@ -111,10 +111,8 @@ void print_json(const std::vector<PortView>& views) {
 }
 
 int show_status(const StatusOptions& options) {
-    std::vector<std::string> logs = options.logs;
-    if (logs.empty() && !service_log_default().empty()) {
-        logs.push_back(service_log_default());
-    }
+    const std::vector<std::string> logs =
+        options.logs.empty() ? service_logs_default() : options.logs;
     if (logs.empty()) {
         std::cerr << "ostrel: status: name the transfer logs to read\n";
         return EXIT_USAGE;
@@ -160,10 +158,7 @@ void add_status_command(CLI::App& app, int& status) {
         "Show each port of a site's transfer logs: its last file, failures, device, unit");
     command->add_option(
         "LOG", options->logs,
-        "Transfer logs to read, with their rotated files (default: the "
-        "receivers' log, " +
-            (service_log_default().empty() ? std::string("none here") : service_log_default()) +
-            ")");
+        "Transfer logs to read, with their rotated files (default: " + service_logs_help() + ")");
     command->add_flag("--json", options->json, "One JSON array of the ports, for scripts");
     command->callback([options, &status] { status = show_status(*options); });
 }

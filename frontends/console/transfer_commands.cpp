@@ -14,6 +14,7 @@
 #include "command_words.h"
 #include "console_frontend.h"
 #include "line_options.h"
+#include "receive_arguments.h"
 #include "service_notify.h"
 #include "unattended_options.h"
 
@@ -28,27 +29,6 @@ struct SendOptions {
     std::optional<std::string> fields;
     bool keep_going = false;
 };
-
-struct ReceiveOptions {
-    LineOverrides line;
-    TransferExtras extras;
-    ReceiveExtras receive_extras;
-    std::string path = ".";
-    bool loop = false;
-};
-
-// A directory asks for the name the heading carries; anything else names the file to write.
-std::string receive_target(const std::string& path) {
-    std::error_code error;
-    if (!fs::is_directory(path, error)) {
-        return path;
-    }
-    std::string target = path;
-    if (target.back() != '/') {
-        target += '/';
-    }
-    return target + NAME_PLACEHOLDER;
-}
 
 // A one-shot transfer's record, reported and followed.
 ResultCode finish(TransferRecord record, const TransferOptions& options, ConsoleFrontend& console) {
@@ -98,11 +78,7 @@ ResultCode run_loop(const std::optional<std::string>& metrics_path, TransferOpti
 }
 
 // awaited: what the terminal is waited for, after its port ("to answer").
-int run_with_console(const LineOverrides& line, const char* awaited, TransferOptions& options,
-                     const auto& command) {
-    const ChosenSettings chosen = settings_with(line);
-    take_settings(options, chosen.values);
-    options.line.settings_path = chosen.path;
+int run_with_console(const char* awaited, TransferOptions& options, const auto& command) {
     ConsoleFrontend console;
     console.set_awaited("the terminal on " + options.line.chosen_device() + " " + awaited);
     options.frontend = &console;
@@ -130,47 +106,35 @@ void add_transfer_commands(CLI::App& app, int& status) {
             status = EXIT_USAGE;
             return;
         }
-        status = run_with_console(
-            send_options->line, "to answer", options,
-            [&](ConsoleFrontend& console) { return send_files(*send_options, options, console); });
+        take_line_settings(send_options->line, options);
+        status = run_with_console("to answer", options, [&](ConsoleFrontend& console) {
+            return send_files(*send_options, options, console);
+        });
     });
 
     auto receive_options = std::make_shared<ReceiveOptions>();
     CLI::App* receive = app.add_subcommand("receive", "Receive files from the terminal");
-    receive->add_option("PATH", receive_options->path,
+    add_receive_options(*receive, *receive_options,
                         "Directory to store the file under the name it arrives with, or the name "
-                        "to store it as (default: the current directory)");
-    CLI::Option* loop =
-        receive->add_flag("--loop", receive_options->loop,
-                          "Receive file after file, waiting for each terminal without a time "
-                          "limit, until Ctrl-C, SIGTERM or SIGHUP");
-    add_receive_extras(*receive, receive_options->receive_extras);
-    // The store runs beside the loop's waits, and the figures are the loop's: a receive alone
-    // has neither.
-    receive->get_option("--store")->needs(loop);
-    receive->get_option("--metrics")->needs(loop);
-    add_transfer_extras(*receive, receive_options->extras);
-    add_line_options(*receive, receive_options->line);
+                        "to store it as (default: the current directory)",
+                        true);
     receive->callback([receive_options, &status] {
         TransferOptions options;
-        if (!apply_transfer_extras(receive_options->extras, options) ||
-            !apply_receive_extras(receive_options->receive_extras, options)) {
+        if (!apply_receive_options(*receive_options, options)) {
             status = EXIT_USAGE;
             return;
         }
-        const std::optional<std::string>& metrics = receive_options->receive_extras.metrics;
-        status = run_with_console(
-            receive_options->line, "to send a file", options, [&](ConsoleFrontend& console) {
-                const std::string target = receive_target(receive_options->path);
-                if (receive_options->loop) {
-                    return run_loop(metrics, options, target, console);
-                }
-                // A stop while the program after the receive runs is passed on to it.
-                console.hold_stops();
-                const ResultCode result =
-                    finish(receive_command(options, target, console), options, console);
-                console.let_stops_go();
-                return result;
-            });
+        status = run_with_console("to send a file", options, [&](ConsoleFrontend& console) {
+            const std::string target = receive_target(receive_options->path);
+            if (receive_options->loop) {
+                return run_loop(receive_options->receive_extras.metrics, options, target, console);
+            }
+            // A stop while the program after the receive runs is passed on to it.
+            console.hold_stops();
+            const ResultCode result =
+                finish(receive_command(options, target, console), options, console);
+            console.let_stops_go();
+            return result;
+        });
     });
 }

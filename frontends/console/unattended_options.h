@@ -13,6 +13,7 @@
 struct TransferExtras {
     std::optional<std::string> log;
     std::optional<double> max_time;  // seconds
+    bool operator==(const TransferExtras&) const = default;
 };
 
 struct ReceiveExtras {
@@ -22,6 +23,7 @@ struct ReceiveExtras {
     std::optional<std::string> store;    // the database of --store
     std::string encoding;                // the terminals' code page of the values stored
     std::optional<std::string> metrics;  // of a loop
+    bool operator==(const ReceiveExtras&) const = default;
 };
 
 void add_transfer_extras(CLI::App& command, TransferExtras& extras);

@@ -47,6 +47,7 @@ inline constexpr int CMD_SETTINGS = 105;
 inline constexpr int CMD_BEEP = 107;  // no menu item carries it
 inline constexpr int CMD_ABOUT = 108;
 inline constexpr int CMD_PORTS = 109;
+inline constexpr int CMD_RECEIVE_CONTINUOUSLY = 110;
 
 inline constexpr const char* MAIN_MENU = "Ostrel";
 inline constexpr const char* PROGRAM_ICON = "OstrelIcon";

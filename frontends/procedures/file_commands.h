@@ -16,6 +16,10 @@ void fill_file_dialog(Window owner);
 void send_menu_command();
 // File > Receive: the Save dialog preset with "(file)", then the transfer.
 void receive_menu_command();
+// File > Receive Continuously: the same Save dialog, then the receive loop into the folder
+// chosen, each file under the name its heading carries, one result line per transfer, until
+// Abort. Between transfers the Transmitting dialog says that it waits for the next terminal.
+void receive_continuously_menu_command();
 
 // The base name and extension of a path in capitals, its directories as they are: the heading
 // check knows the placeholder only as "(FILE)", and names on the line are capitals.

@@ -101,6 +101,9 @@ void on_command(Window window, int id) {
         case CMD_RECEIVE:
             receive_menu_command();
             break;
+        case CMD_RECEIVE_CONTINUOUSLY:
+            receive_continuously_menu_command();
+            break;
         case CMD_VIEW:
             view_menu_command();
             break;

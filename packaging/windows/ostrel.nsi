@@ -3,10 +3,14 @@
 ;            [-DSIGN=<command that signs the file it is given in place>] ostrel.nsi
 ; It installs for the user who runs it, needing no administrator, into
 ; %LOCALAPPDATA%\Programs\Ostrel, where the settings file that the programs keep beside
-; themselves stays writable. The uninstaller removes what the installer put there and leaves the
-; settings file, and whatever else the user keeps in the folder.
-; It offers to put the programs on the user's PATH, which /PATH chooses in a silent install
+; themselves stays writable; or, chosen on its first page or with /ALLUSERS, for all users of the
+; computer, by an administrator, into Program Files (install_mode.nsh), as the SCM services of
+; ostrel need. The uninstaller removes what the installer put there and leaves the settings file,
+; and whatever else the user keeps in the folder.
+; It offers to put the programs on the PATH, which /PATH chooses in a silent install
 ; (setup.exe /S /PATH); the uninstaller takes that entry off again.
+; The SCM services that run the folder's ostrel.exe are stopped while it is replaced and started
+; again after; the uninstaller refuses while there are any (services.nsh).
 
 ; A 64-bit installer, as the programs are; Wine runs it without its 32-bit half.
 Target amd64-unicode
@@ -14,14 +18,11 @@ Target amd64-unicode
 !include FileFunc.nsh
 !include Sections.nsh
 
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrel"
 !define SHORTCUT "$SMPROGRAMS\Ostrel.lnk"
 
 Name "Ostrel"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
-InstallDir "$LOCALAPPDATA\Programs\Ostrel"
-InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 BrandingText "Ostrel ${VERSION}"
@@ -46,6 +47,7 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 the Ostrel authors"
 !define MUI_FINISHPAGE_RUN_TEXT "Start Ostrel"
 
 !insertmacro MUI_PAGE_LICENSE "${RELEASE_DIR}/LICENSE.txt"
+Page custom ModePage ModePageLeave
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -53,8 +55,10 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 the Ostrel authors"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
-; Its functions make code, which may come only after SetCompressor.
+; Their functions make code, which may come only after SetCompressor.
 !include "${__FILEDIR__}/user_path.nsh"
+!include "${__FILEDIR__}/install_mode.nsh"
+!include "${__FILEDIR__}/services.nsh"
 
 ; The one list of what is installed, for the installer to put in place and the uninstaller to take
 ; away again.
@@ -75,9 +79,11 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 the Ostrel authors"
 
 Section "Ostrel" section_programs
     SectionIn RO
+    Call StopFolderServices
     SetOutPath "$INSTDIR"
     !insertmacro RELEASE_FILES INSTALL_FILE
     WriteUninstaller "$INSTDIR\uninstall.exe"
+    Call StartFolderServices
 
     ; Started from the menu, the program's file dialogs open in the user's documents.
     SetOutPath "$DOCUMENTS"
@@ -85,18 +91,19 @@ Section "Ostrel" section_programs
         SW_SHOWNORMAL "" "Send files to and receive files from handheld terminals"
     SetOutPath "$INSTDIR"
 
-    ; Apps & features lists the program for this user, and removes it with the uninstaller.
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Ostrel"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "the Ostrel authors"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\ostrel-gui.exe,0"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
-    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    ; Apps & features lists the program for this user or for all, and removes it with the
+    ; uninstaller.
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Ostrel"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "the Ostrel authors"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\ostrel-gui.exe,0"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 ; Chosen by the user, never by default: ostrel and ostrel-terminal then start from any console.
@@ -106,7 +113,7 @@ Section /o "Add to PATH" section_path
     Pop $0
     ; The entry that the uninstaller takes off again; none when the folder was on the PATH already.
     ${If} $0 = 1
-        WriteRegStr HKCU "${UNINSTALL_KEY}" "PathEntry" "$INSTDIR"
+        WriteRegStr SHCTX "${UNINSTALL_KEY}" "PathEntry" "$INSTDIR"
     ${EndIf}
 SectionEnd
 
@@ -114,11 +121,11 @@ SectionEnd
     !insertmacro MUI_DESCRIPTION_TEXT ${section_programs} \
         "The command line, the desktop program and the simulated terminal, with a Start-menu entry."
     !insertmacro MUI_DESCRIPTION_TEXT ${section_path} \
-        "Puts the programs on your PATH, for any console opened afterwards; the uninstaller takes them off."
+        "Puts the programs on the PATH, for any console opened afterwards; the uninstaller takes them off."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
-    SetShellVarContext current
+    Call ChooseMode
     ${GetParameters} $0
     ClearErrors
     ${GetOptions} $0 "/PATH" $1
@@ -128,7 +135,8 @@ Function .onInit
 FunctionEnd
 
 Function un.onInit
-    SetShellVarContext current
+    Call un.ChooseMode
+    Call un.RefuseWhileServicesRun
 FunctionEnd
 
 Section "Uninstall"
@@ -137,9 +145,9 @@ Section "Uninstall"
     ; Not /r: the folder stays while it holds the settings file or anything else of the user's.
     RMDir "$INSTDIR"
     Delete "${SHORTCUT}"
-    ReadRegStr $R0 HKCU "${UNINSTALL_KEY}" "PathEntry"
+    ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "PathEntry"
     ${If} $R0 != ""
         Call un.RemoveFromUserPath
     ${EndIf}
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd

@@ -1,4 +1,7 @@
-; The programs' folder on the user's PATH, the value Path of HKCU\Environment, and off it again.
+; The programs' folder on the PATH, and off it again: the user's own (the value Path of
+; HKCU\Environment), or for an installation for all users the computer's (of
+; HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment), as PATH_ROOT and PATH_KEY
+; say; the user's unless told otherwise.
 ; The value is read, changed and written in memory of its own size, never through an NSIS string:
 ; those hold 1,024 characters, and a PATH is often longer. It keeps its type (a REG_EXPAND_SZ keeps
 ; its %VARIABLES% unexpanded) and every character but those of our entry and its one ";". Programs
@@ -10,16 +13,35 @@
 !include WinMessages.nsh
 
 !define /ifndef HKEY_CURRENT_USER 0x80000001
+!define /ifndef HKEY_LOCAL_MACHINE 0x80000002
 !define KEY_QUERY_AND_SET_VALUE 0x3
+!define USER_ENVIRONMENT "Environment"
+!define MACHINE_ENVIRONMENT "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
+
+Var PATH_ROOT
+Var PATH_KEY
+
+; The PATH that the functions below change: the user's, or the computer's.
+!macro USE_USER_PATH
+    StrCpy $PATH_ROOT ${HKEY_CURRENT_USER}
+    StrCpy $PATH_KEY "${USER_ENVIRONMENT}"
+!macroend
+!macro USE_MACHINE_PATH
+    StrCpy $PATH_ROOT ${HKEY_LOCAL_MACHINE}
+    StrCpy $PATH_KEY "${MACHINE_ENVIRONMENT}"
+!macroend
 !define /ifndef REG_SZ 1
 !define /ifndef REG_EXPAND_SZ 2
 
-; Opens HKCU\Environment ($R1) and reads Path, of type $R3 (REG_EXPAND_SZ when there is none yet),
+; Opens the environment's key ($R1) and reads Path, of type $R3 (REG_EXPAND_SZ when there is none yet),
 ; into new zeroed memory ($R2) as ";<Path>;", with room after it for the folder $R0. Entries are
 ; then found whole, as ";<entry>;", wherever they stand. $R1 is 0 when the value cannot be used.
 !macro READ_USER_PATH
     StrCpy $R2 0
-    System::Call 'advapi32::RegCreateKeyExW(p ${HKEY_CURRENT_USER}, w "Environment", i 0, p 0, i 0, \
+    ${If} $PATH_KEY == ""
+        !insertmacro USE_USER_PATH
+    ${EndIf}
+    System::Call 'advapi32::RegCreateKeyExW(p $PATH_ROOT, w "$PATH_KEY", i 0, p 0, i 0, \
         i ${KEY_QUERY_AND_SET_VALUE}, p 0, *p .R1, p 0) i .R9'
     ${If} $R9 <> 0
         StrCpy $R1 0
@@ -32,7 +54,7 @@
         ${EndIf}
         ${If} $R3 <> ${REG_SZ}
         ${AndIf} $R3 <> ${REG_EXPAND_SZ}
-            DetailPrint "Your PATH is not text (registry type $R3): left as it is"
+            DetailPrint "The PATH is not text (registry type $R3): left as it is"
             System::Call 'advapi32::RegCloseKey(p R1)'
             StrCpy $R1 0
         ${Else}
@@ -63,7 +85,7 @@
         IntOp $R9 $R9 * 2
         System::Call 'advapi32::RegSetValueExW(p R1, w "Path", i 0, i R3, p R6, i R9) i .R9'
         ${If} $R9 <> 0
-            DetailPrint "Could not write your PATH (error $R9)"
+            DetailPrint "Could not write the PATH (error $R9)"
         ${EndIf}
     ${EndIf}
     SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000

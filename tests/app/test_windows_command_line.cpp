@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/windows_command_line.h"
+#include "command_line_splits.h"
 
 namespace {
 
@@ -26,6 +27,19 @@ TEST(WindowsCommandLine, EachArgumentComesBackAsItWas) {
     for (const QuotingCase& c : cases) {
         EXPECT_EQ(windows_command_line(c.arguments), c.line) << c.line;
     }
+}
+
+TEST(WindowsCommandLine, SplitsAsTheSystemDoes) {
+    for (const CommandLineSplit& c : command_line_splits) {
+        EXPECT_EQ(split_windows_command_line(c.line), c.words);
+    }
+}
+
+TEST(WindowsCommandLine, WhatIsJoinedSplitsIntoTheSameWords) {
+    const std::vector<std::wstring> words = {
+        L"C:\\Program Files\\x.exe", L"",           L"a b",       L"say \"hi\"",
+        L"C:\\with space\\",         L"a\\\\\"b c", L"tab\there", L"--suffix=-old"};
+    EXPECT_EQ(split_windows_command_line(windows_command_line(words)), words);
 }
 
 }  // namespace

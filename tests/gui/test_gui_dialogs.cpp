@@ -28,8 +28,8 @@ TEST_F(GuiTest, MenuBarHasTheScriptsMenusAndCommands) {
         menus << action->text();
     }
     EXPECT_EQ(menus, QStringList({"&File", "&Options", "&Help"}));
-    for (const int id :
-         {CMD_SEND, CMD_RECEIVE, CMD_VIEW, CMD_EXIT, CMD_SETTINGS, CMD_PORTS, CMD_ABOUT}) {
+    for (const int id : {CMD_SEND, CMD_RECEIVE, CMD_RECEIVE_CONTINUOUSLY, CMD_VIEW, CMD_EXIT,
+                         CMD_SETTINGS, CMD_PORTS, CMD_ABOUT}) {
         EXPECT_TRUE(gui->has_menu_item(id)) << id;
     }
     EXPECT_EQ(gui->widget()->windowTitle(), "Ostrel");

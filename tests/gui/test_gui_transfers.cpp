@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 
 #include "app/terminal_process.h"
 #include "base/log.h"
@@ -12,6 +14,8 @@
 #include "frontends/qt/template_dialog.h"
 #include "gui_fixture.h"
 #include "tests/network/terminal_server.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -227,6 +231,100 @@ TEST_F(GuiWaitingReceiveTest, TheLogKeepsItsColoursWhileATransferRuns) {
     }
     EXPECT_TRUE(text_drawn);
     EXPECT_EQ(QColor(log_picture.pixel(log_picture.width() - 2, 1)), back);
+}
+
+// File > Receive Continuously: the loop waits for its port, receives the files of two terminals
+// plugged in one after the other into the folder chosen, each with its result line, says between
+// them what it waits for, in a text that the dialog shows whole, and ends at Abort, with nothing
+// of the wait left.
+TEST_F(GuiTransferTest, ReceiveContinuouslyTakesTwoTerminalsInTurnUntilAbort) {
+    const std::string items = "200001Screws M4 x 10      00100\r\n";
+    const TempDir terminal_dir;
+    terminal_dir.write("STOCK.DAT", STOCK);
+    terminal_dir.write("ITEMS.DAT", items);
+    fs::create_directory(dir / "pc");
+    const std::string cradle = dir / "cradle";
+    settings.port_devices[0] = cradle;
+    TerminalProcess terminals[3];
+    const auto plug_in = [&](TerminalProcess& terminal, const std::vector<std::string>& words) {
+        ASSERT_TRUE(terminal.start(words, TerminalLine::pseudo_terminal));
+        std::error_code ignored;
+        fs::remove(cradle, ignored);
+        fs::create_symlink(terminal.device(), cradle);
+    };
+    const auto sent = [&](const char* file) {
+        return std::vector<std::string>{"send", terminal_dir / file, "--fields", "6,20,5"};
+    };
+    // A file is there once its transfer ended well: the log keeps only its last lines.
+    const auto arrived = [this](const char* file) {
+        return fs::exists(fs::path(dir / "pc") / file);
+    };
+    gui->save_answers = {dir / "pc/(file)"};
+    std::vector<std::string> counters;  // the counter at each step of the test
+    when_shown(ABORT_TEMPLATE, [&](TemplateDialog& dialog) {
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            const std::string& counter = window_frontend.counter_text();
+            if (counters.empty() && counter == "Port awaited...") {
+                counters.push_back(counter);
+                plug_in(terminals[0], sent("STOCK.DAT"));
+            } else if (counters.size() == 1 && arrived("STOCK.DAT")) {
+                counters.push_back(counter);
+                plug_in(terminals[1], sent("ITEMS.DAT"));
+            } else if (counters.size() == 2 && arrived("ITEMS.DAT")) {
+                counters.push_back(counter);
+                plug_in(terminals[2], {"receive", "--silent", "--dir", terminal_dir.path()});
+            } else if (counters.size() == 3 && counter == "Next terminal...") {
+                counters.push_back(counter);
+                for (const char* text : {"Next terminal...", "Port awaited..."}) {
+                    EXPECT_LE(text_width(desktop.abort_dialog, text),
+                              progress_rect.right - progress_rect.left)
+                        << text;
+                }
+                poll->stop();
+                click(dialog, IDCANCEL);
+            }
+        });
+        poll->start(20);
+    });
+    gui->trigger(CMD_RECEIVE_CONTINUOUSLY);
+
+    ASSERT_EQ(counters.size(), 4u) << ::testing::PrintToString(gui->log_lines());
+    const std::vector<std::string> lines = gui->log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Communication Normal End."), lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "90 : Aborted by break key."), 0);
+    EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
+    EXPECT_EQ(dir.read("pc/STOCK.DAT"), STOCK);
+    EXPECT_EQ(dir.read("pc/ITEMS.DAT"), items);
+    EXPECT_NE(dir.read("pc/ITEMS.FLD").find("fields\t6 20 5"), std::string::npos);
+}
+
+// Abort in the middle of a continuous receive ends that transfer as Abort does, with nothing of
+// it in the folder, and the loop with it.
+TEST_F(GuiTransferTest, AbortDuringAContinuousReceiveEndsTheTransferAndTheLoop) {
+    const TempDir terminal_dir;
+    terminal_dir.write("STOCK.DAT", STOCK);
+    start_terminal(
+        {"send", terminal_dir / "STOCK.DAT", "--fields", "6,20,5", "--silent-after", "1"});
+    fs::create_directory(dir / "pc");
+    gui->save_answers = {dir / "pc/(file)"};
+    when_shown(ABORT_TEMPLATE, [](TemplateDialog& dialog) {
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, [poll, &dialog] {
+            // The record counter, not a wait's text: the transfer is under way.
+            if (window_frontend.counter_text().find(" / ") != std::string::npos) {
+                poll->stop();
+                click(dialog, IDCANCEL);
+            }
+        });
+        poll->start(20);
+    });
+    gui->trigger(CMD_RECEIVE_CONTINUOUSLY);
+
+    EXPECT_EQ(gui->log_lines().back(), "90 : Aborted by break key.");
+    EXPECT_TRUE(gui->widget()->menuBar()->isEnabled());
+    EXPECT_TRUE(fs::is_empty(dir / "pc"));
 }
 
 }  // namespace

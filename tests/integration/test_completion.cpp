@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         Completion{{"ostrel", "send", "X.DAT", "--settings", "S"}, {"STOCK.DAT"}, true},
         Completion{{"ostrel-terminal", "--dir", "i"}, {"in box"}, true},
         Completion{{"ostrel-terminal", "--dir", ""}, {"data", "in box"}, true},
-        Completion{{"ostrel", "se"}, {"send", "settings"}, false},
+        Completion{{"ostrel", "se"}, {"send", "service", "settings"}, false},
+        Completion{{"ostrel", "service", "st"}, {"start", "stop"}, false},
+        Completion{{"ostrel", "service", "install", "COM3-in", "--acc"}, {"--account"}, false},
         Completion{{"ostrel", "help", "re"}, {"receive"}, false},
         Completion{{"ostrel", "send", "--fi"}, {"--fields"}, false},
         Completion{{"ostrel", "receive", "X", "--parity", ""}, {"e", "n", "o"}, false},
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         Completion{{"ostrel", "receive", "--run", "S"}, {"STOCK.DAT"}, true},
         // Options before the command word, the command found after them.
-        Completion{{"ostrel", "--port", "COM1", "se"}, {"send", "settings"}, false},
+        Completion{{"ostrel", "--port", "COM1", "se"}, {"send", "service", "settings"}, false},
         Completion{{"ostrel", "--lo"}, {"--log", "--loop"}, false},
         // "send" is the value of --port here, not the command.
         Completion{{"ostrel", "--port", "send", "--ba"}, {"--backup", "--baud"}, false},

@@ -29,7 +29,7 @@ class FileCommandTest : public ProcedureTest {
 };
 
 TEST_F(FileCommandTest, CancelledFileDialogsChangeNothing) {
-    for (const int id : {CMD_SEND, CMD_RECEIVE}) {
+    for (const int id : {CMD_SEND, CMD_RECEIVE, CMD_RECEIVE_CONTINUOUSLY}) {
         SCOPED_TRACE(id);
         fake.calls.clear();
         fake.open_answers = {std::nullopt};

@@ -156,7 +156,8 @@ TEST_F(MainWindowTest, MenuCommandsOpenTheirDialogsAndOthersDoNothing) {
         {CMD_PORTS, {"dialog_box(PortsDlg,1)"}},
         {CMD_BEEP, {"message_beep(0)"}},
         {CMD_VIEW, {"get_open_file_name(View File)"}},
-        {110, {}},
+        {CMD_RECEIVE_CONTINUOUSLY, {"get_save_file_name(Receive Continuously)"}},
+        {111, {}},
         {CMD_ABOUT + 100, {}},
     };
     create_main_window();

@@ -46,10 +46,12 @@ TEST_F(ProgramScript, MenuCarriesTheCommandsOfTheMainWindow) {
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->popups.size(), 3U);
     EXPECT_EQ(menu->popups[0].caption, "&File");
-    EXPECT_THAT(captions(menu->popups[0]), ElementsAre("&Send... " + std::to_string(CMD_SEND),
-                                                       "&Receive... " + std::to_string(CMD_RECEIVE),
-                                                       "&View... " + std::to_string(CMD_VIEW), "-",
-                                                       "E&xit " + std::to_string(CMD_EXIT)));
+    EXPECT_THAT(captions(menu->popups[0]),
+                ElementsAre("&Send... " + std::to_string(CMD_SEND),
+                            "&Receive... " + std::to_string(CMD_RECEIVE),
+                            "Receive &Continuously... " + std::to_string(CMD_RECEIVE_CONTINUOUSLY),
+                            "&View... " + std::to_string(CMD_VIEW), "-",
+                            "E&xit " + std::to_string(CMD_EXIT)));
     EXPECT_EQ(menu->popups[1].caption, "&Options");
     EXPECT_THAT(captions(menu->popups[1]),
                 ElementsAre("&Settings... " + std::to_string(CMD_SETTINGS),

@@ -31,7 +31,8 @@ constexpr int READ_ONLY_BOX = 0x410;
 constexpr int FILE_NAME = 0x47c;
 
 constexpr const char* INI_NAME = "OSTREL.INI";
-constexpr WPARAM SEND_COMMAND = 102;  // File > Send
+constexpr WPARAM SEND_COMMAND = 102;                  // File > Send
+constexpr WPARAM RECEIVE_CONTINUOUSLY_COMMAND = 110;  // File > Receive Continuously
 
 // Polls until find() gives something, or the patience runs out (then the empty value).
 template <typename Find>
@@ -320,9 +321,13 @@ TEST_F(GuiProgram, EachMenuCommandOpensItsDialog) {
         const char* caption;
     };
     const Command commands[] = {
-        {'F', 'S', "Send File"},    {'F', 'R', "Receive File"},
-        {'F', 'V', "View File"},    {'O', 'S', "Settings for Communications"},
-        {'O', 'P', "Serial Ports"}, {'H', 'A', "About Ostrel"},
+        {'F', 'S', "Send File"},
+        {'F', 'R', "Receive File"},
+        {'F', 'C', "Receive Continuously"},
+        {'F', 'V', "View File"},
+        {'O', 'S', "Settings for Communications"},
+        {'O', 'P', "Serial Ports"},
+        {'H', 'A', "About Ostrel"},
     };
     start("");
     for (const Command& command : commands) {
@@ -628,6 +633,53 @@ TEST_F(UnderAWindowManager, ACloseDuringATransferIsRefused) {
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(exit_code(), 0);
     EXPECT_TRUE(saved("AppPosX="));
+}
+
+// Run by test_under_wine, which plugs two terminals into the COM port it names, one after the
+// other, each sending a file, and looks at the folder it names afterwards.
+class ReceivingContinuously : public GuiProgram {
+  protected:
+    void SetUp() override {
+        const char* port = std::getenv("OSTREL_TERMINAL_PORT");
+        const char* folder = std::getenv("OSTREL_RECEIVE_FOLDER");
+        if (port == nullptr || folder == nullptr) {
+            GTEST_SKIP() << "run by test_under_wine, which plugs the terminals into a COM port "
+                            "(OSTREL_TERMINAL_PORT) and reads the folder (OSTREL_RECEIVE_FOLDER)";
+        }
+        terminal_port = port;
+        receive_folder = folder;
+        GuiProgram::SetUp();
+    }
+
+    std::string terminal_port;
+    fs::path receive_folder;
+};
+
+// The loop runs in the window, its Transmitting dialog up from the first terminal to the second
+// and after, until Abort gives the window back.
+TEST_F(ReceivingContinuously, TakesTheFilesOfTwoTerminalsInTurnUntilAbort) {
+    start("[Ports]\r\nCOM1=" + terminal_port + "\r\n");
+    PostMessageA(main, WM_COMMAND, RECEIVE_CONTINUOUSLY_COMMAND, 0);
+    const HWND save = dialog("Receive Continuously");
+    ASSERT_NE(save, nullptr);
+    SetDlgItemTextA(save, FILE_NAME, (receive_folder / "(file)").string().c_str());
+    // Posted: a folder that the dialog refuses would hold a click sent in its message box.
+    PostMessageA(save, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(save, IDOK)));
+    ASSERT_TRUE(closes(save));
+    const HWND transmitting = dialog("Transmitting");
+    ASSERT_NE(transmitting, nullptr);
+
+    for (const char* file : {"STOCK.DAT", "ITEMS.DAT"}) {
+        EXPECT_TRUE(wait_for([&] { return fs::exists(receive_folder / file); })) << file;
+        EXPECT_TRUE(IsWindow(transmitting));
+        EXPECT_FALSE(IsWindowEnabled(main));
+    }
+    PostMessageA(transmitting, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(closes(transmitting));
+    ASSERT_TRUE(usable());
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(exit_code(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 # The user's PATH: untouched without /PATH; with it, the folder is on it once however often the
 # installer runs, the value keeps its type and every other character (a PATH far longer than an
 # NSIS string, its %VARIABLES% unexpanded), and after the uninstaller it is as it was, to the byte.
+# For all users (/ALLUSERS): into Program Files, with the computer's entry, Start menu and PATH;
+# an SCM service of that ostrel.exe is stopped while an upgrade replaces the program and runs
+# again after, and the uninstaller refuses while the service is there.
 #   test_installer.sh INSTALLER VERSION
 # Runs in the Wine prefix that scripts/test_windows.sh prepares.
 set -euo pipefail
@@ -116,4 +119,72 @@ for path_case in "${path_cases[@]}"; do
         fail "the uninstaller left the PATH '$(user_path)', which was '$before' before the installer"
 done
 set_user_path none
-echo "test_installer: installed, ran ostrel.exe $version, uninstalled keeping OSTREL.INI; CR LF README; PATH kept to the byte"
+
+machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrel'
+machine_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+all_dir='C:\Program Files\Ostrel'
+all_folder=$(winepath -u "$all_dir")
+machine_path() {
+    wine reg query "$machine_environment" /v Path </dev/null 2>/dev/null | tr -d '\r' |
+        sed -n 's/^    Path    \(REG_[A-Z_]*\)    \(.*\)$/\1 \2/p'
+}
+all_ostrel() {
+    wine "$all_folder/ostrel.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
+}
+# The uninstaller run in its folder, not from the copy it makes of itself, so that its status is
+# its own; the folder after _?= is taken whole, without quotes.
+uninstall_in_place() {
+    local script="$work/uninstall.bat"
+    printf '@"%s\\uninstall.exe" /S _?=%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$all_dir" "$all_dir" >"$script"
+    wine cmd.exe /c "$(winepath -w "$script")" </dev/null >/dev/null 2>&1
+}
+# The process of the service's program, as Linux sees it.
+service_process() {
+    pgrep -f "ostrel.exe service run installer-test" || true
+}
+work=$(mktemp -d)
+# A line that a service's port stays open on, as a cradle's.
+python3 -c 'import os, pty, sys, time
+master, slave = pty.openpty()
+print(os.ttyname(slave), flush=True)
+time.sleep(600)' >"$work/pty" &
+pty_pid=$!
+trap 'kill $pty_pid; rm -rf "$work"' EXIT
+for _ in $(seq 50); do
+    [ -s "$work/pty" ] && break
+    sleep 0.1
+done
+ln -sfn "$(cat "$work/pty")" "$WINEPREFIX/dosdevices/com8"
+mkdir "$work/in"
+
+path_before=$(machine_path)
+wine "$installer" /S /ALLUSERS /PATH </dev/null
+[ "$(wine reg query "$machine_key" /v InstallLocation </dev/null | tr -d '\r' |
+    sed -n 's/^ *InstallLocation *REG_SZ *//p')" = "$all_dir" ] ||
+    fail "an installation for all users is not the computer's in Program Files"
+[ -f "$(winepath -u "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Ostrel.lnk")" ] ||
+    fail "no Start-menu entry for all users"
+[ "$(machine_path)" = "$path_before;$all_dir" ] || fail "the computer's PATH became '$(machine_path)'"
+[ "$(all_ostrel --version)" = "ostrel $version" ] || fail "ostrel.exe of Program Files does not run"
+all_ostrel service install installer-test --port COM8 "$(winepath -w "$work/in")" >/dev/null
+[ "$(all_ostrel service start installer-test)" = "installer-test: running" ] ||
+    fail "the service of the installation for all users does not start"
+before=$(service_process)
+# An upgrade, which stays for all users without being told.
+wine "$installer" /S </dev/null
+after=$(service_process)
+[ -n "$after" ] && [ "$after" != "$before" ] ||
+    fail "the upgrade did not stop the service and start it again (process $before, then '$after')"
+[ "$(all_ostrel service list --running --names)" = "installer-test" ] ||
+    fail "the service does not run after the upgrade"
+status=0
+uninstall_in_place || status=$?
+[ "$status" = 2 ] || fail "the uninstaller ended with $status while a service runs its ostrel.exe"
+[ -f "$all_folder/ostrel.exe" ] || fail "the uninstaller removed the program of a service"
+all_ostrel service remove installer-test >/dev/null
+uninstall_in_place || fail "the uninstaller for all users failed"
+[ ! -e "$all_folder/ostrel.exe" ] || fail "the uninstaller for all users left the program"
+wine reg query "$machine_key" </dev/null >/dev/null 2>&1 && fail "the computer's entry is still there"
+[ "$(machine_path)" = "$path_before" ] || fail "the uninstaller left the computer's PATH '$(machine_path)'"
+rm -rf "$all_folder"
+echo "test_installer: installed, ran ostrel.exe $version, uninstalled keeping OSTREL.INI; CR LF README; PATH kept to the byte; for all users, an upgrade restarting a service, an uninstaller refusing while there is one"

@@ -487,6 +487,267 @@ INSTANTIATE_TEST_SUITE_P(Accepters, WineThroughTerminalServer,
                              return info.param == Accepter::raw ? "Socket" : "Rfc2217";
                          });
 
+// An SCM service in a Wine prefix of its own, for the steps that end and start the prefix's
+// server: the service installed by ostrel.exe from the prefix's Program Files, started with
+// `net start` before its port is there, receiving once it is, stopped with `net stop` in the middle
+// of a transfer, its settings read back as the service control manager keeps them, started again by
+// itself at the prefix's next start, and removed.
+class WineService : public WineSession {
+  protected:
+    void SetUp() override {
+        WineSession::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        // Apart from the test's folder, whose snapshots would go down drive Z: to the root.
+        own_prefix = prefix_dir / "prefix";
+        ASSERT_EQ(in_prefix({"wineboot", "--init"}).status, 0);
+        start_prefix();
+        program_folder = fs::path(own_prefix) / "drive_c/Program Files/Ostrel";
+        fs::create_directories(program_folder);
+        fs::copy_file(fs::path(windows_bin) / "ostrel.exe", program_folder / "ostrel.exe");
+    }
+
+    void TearDown() override {
+        if (!own_prefix.empty()) {
+            in_prefix({"wineserver", "--kill"});
+        }
+    }
+
+    // The prefix's server and its services, as a computer that starts: one server for all the
+    // steps, which the services' own processes would otherwise start again while the first one
+    // ends. A program of no step starts the services.
+    void start_prefix() {
+        in_prefix({"wineserver", "--kill"});
+        // The services would hold the output of the program that starts them open.
+        ASSERT_EQ(in_prefix({"sh", "-c",
+                             "wineserver --persistent </dev/null >/dev/null 2>&1 && "
+                             "wine cmd.exe /c exit </dev/null >/dev/null 2>&1"})
+                      .status,
+                  0);
+    }
+
+    // A program of Wine's in this prefix, its output with LF for CR LF.
+    Finished in_prefix(std::vector<std::string> argv) {
+        argv.insert(argv.begin(), {"/usr/bin/env", "WINEPREFIX=" + own_prefix});
+        Finished finished = run_program(argv);
+        finished.out = without_carriage_returns(finished.out);
+        finished.err = without_carriage_returns(finished.err);
+        return finished;
+    }
+
+    Finished installed_ostrel(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"wine", "C:\\Program Files\\Ostrel\\ostrel.exe"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return in_prefix(argv);
+    }
+
+    Finished service_config() {
+        return in_prefix({"wine", (fs::path(windows_bin) / "service_config.exe").string(), NAME});
+    }
+
+    // A terminal that sends its files to COM7 of this prefix.
+    std::unique_ptr<Background> terminal_sending(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {program_path("ostrel-terminal"), "--pty", "send"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        auto sender = std::make_unique<Background>(argv);
+        const std::string device = sender->read_line();
+        const fs::path link = fs::path(own_prefix) / "dosdevices" / COM_LINK;
+        std::error_code ignored;
+        fs::remove(link, ignored);
+        fs::create_symlink(device, link);
+        return sender;
+    }
+
+    // Until the terminal says the line, or says no more.
+    static bool terminal_says(Background& terminal, const std::string& line) {
+        for (std::string said = terminal.read_line(20'000); !said.empty();
+             said = terminal.read_line(20'000)) {
+            if (said == line) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string listed_state() {
+        const Finished listed = installed_ostrel({"service", "list"});
+        std::istringstream lines(listed.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with(std::string(NAME) + " ")) {
+                std::istringstream words(line);
+                std::string name;
+                std::string state;
+                words >> name >> state;
+                return state;
+            }
+        }
+        return "not listed: " + listed.out + listed.err;
+    }
+
+    bool state_becomes(const std::string& state) {
+        for (int look = 0; look < 100; ++look) {
+            if (listed_state() == state) {
+                return true;
+            }
+            usleep(200 * 1000);
+        }
+        return false;
+    }
+
+    // Until the service's log has a line with the text.
+    bool log_tells(const std::string& text) {
+        for (int look = 0; look < 100; ++look) {
+            if (prefix_dir.read("prefix/drive_c/ProgramData/Ostrel/COM7-in.log").find(text) !=
+                std::string::npos) {
+                return true;
+            }
+            usleep(200 * 1000);
+        }
+        return false;
+    }
+
+    static constexpr const char* NAME = "COM7-in";
+    TempDir prefix_dir;
+    std::string own_prefix;
+    fs::path program_folder;
+};
+
+TEST_F(WineService, ReceivesStopsCleanlyStartsAtBootAndGoes) {
+    const std::string other = "200001Screws M4 x 10      00100\r\n";
+    fs::create_directories(dir / "terminal/a");
+    dir.write("terminal/a/STOCK.DAT", STOCK);
+    dir.write("terminal/ITEMS.DAT", other);
+    const std::string pc = windows_native(dir / "pc");
+
+    // Installed while no terminal is there yet; started once one is.
+    const Finished installed =
+        installed_ostrel({"service", "install", NAME, "--port", COM_PORT, pc, "--backup=numbered"});
+    ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+    EXPECT_TRUE(installed.out.starts_with(std::string(NAME) +
+                                          ": installed, to start by itself "
+                                          "at boot as NT AUTHORITY\\LocalService, receiving from "
+                                          "COM7 into " +
+                                          pc + "\n"))
+        << installed.out;
+    // What Wine's service control manager keeps nothing of, it says so.
+    EXPECT_NE(installed.err.find("this system keeps no recovery"), std::string::npos)
+        << installed.err;
+
+    const Finished config = service_config();
+    ASSERT_EQ(config.status, 0) << config.out;
+    const std::string data = "C:\\ProgramData\\Ostrel\\";
+    EXPECT_NE(config.out.find("command \"C:\\Program Files\\Ostrel\\ostrel.exe\" service run "
+                              "COM7-in --port=COM7 --settings=" +
+                              data + "COM7-in.INI --log=" + data +
+                              "COM7-in.log --backup=numbered " + pc + "\n"),
+              std::string::npos)
+        << config.out;
+    EXPECT_NE(config.out.find("\nstart 2\naccount NT AUTHORITY\\LocalService\ndisplay Ostrel "
+                              "receiver on COM7\ndescription Receives the files of the terminals "
+                              "on COM7 into " +
+                              pc + ", as ostrel receive --loop does.\n"),
+              std::string::npos)
+        << config.out;
+    // Wine's QueryServiceConfig2W has no failure actions (ERROR_INVALID_LEVEL): install said so,
+    // and its seam's tests show what Windows is given.
+    EXPECT_NE(config.out.find("failure actions: error 124\n"), std::string::npos) << config.out;
+    EXPECT_TRUE(fs::exists(fs::path(own_prefix) / "drive_c/ProgramData/Ostrel/COM7-in.INI"));
+    const Finished source =
+        in_prefix({"wine", "reg", "query",
+                   "HKLM\\SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Ostrel", "/v",
+                   "EventMessageFile"});
+    EXPECT_NE(source.out.find("C:\\Program Files\\Ostrel\\ostrel.exe"), std::string::npos)
+        << source.out;
+
+    // net start while the port is not there yet, as a USB port late at boot: the service runs
+    // and waits for it; the file of the terminal that comes arrives whole, with its description.
+    {
+        const fs::path link = fs::path(own_prefix) / "dosdevices" / COM_LINK;
+        std::error_code ignored;
+        fs::remove(link, ignored);
+        fs::create_symlink(dir / "no such device", link);
+        ASSERT_EQ(in_prefix({"wine", "net", "start", NAME}).status, 0);
+        EXPECT_TRUE(state_becomes("running"));
+        EXPECT_TRUE(log_tells("\"event\":\"device_awaited\""));
+        EXPECT_EQ(listed_state(), "running");
+        const auto sender = terminal_sending({dir / "terminal/a/STOCK.DAT", "--fields", "6,20,5"});
+        EXPECT_TRUE(terminal_says(*sender, "sent STOCK.DAT 2 records"));
+        EXPECT_EQ(sender->wait().status, 0);
+    }
+    EXPECT_EQ(dir.read("pc/STOCK.DAT"), STOCK);
+    EXPECT_NE(dir.read("pc/STOCK.FLD").find("fields\t6 20 5\r\n"), std::string::npos);
+
+    // net stop in the middle of a transfer: aborted, nothing of it in the folder.
+    {
+        const auto before = dir.snapshot();
+        const auto sender = terminal_sending(
+            {dir / "terminal/ITEMS.DAT", "--fields", "6,20,5", "--silent-after", "1"});
+        in_prefix({"wine", "net", "start", NAME});
+        ASSERT_TRUE(terminal_says(*sender, "silent from now on"));
+        in_prefix({"wine", "net", "stop", NAME});
+        EXPECT_TRUE(state_becomes("stopped"));
+        EXPECT_EQ(dir.snapshot(), before);
+        EXPECT_FALSE(fs::exists(dir / "pc/ITEMS.DAT"));
+    }
+    EXPECT_NE(
+        prefix_dir.read("prefix/drive_c/ProgramData/Ostrel/COM7-in.log").find("\"result\":90"),
+        std::string::npos);
+
+    // The prefix ends and starts again, as a computer at boot: the service starts by itself.
+    {
+        const auto sender = terminal_sending({dir / "terminal/ITEMS.DAT", "--fields", "6,20,5"});
+        start_prefix();
+        EXPECT_TRUE(terminal_says(*sender, "sent ITEMS.DAT 1 records"));
+        sender->wait();
+    }
+    EXPECT_EQ(dir.read("pc/ITEMS.DAT"), other);
+
+    const Finished removed = installed_ostrel({"service", "remove", NAME});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.out,
+              std::string(NAME) + ": removed; its log " + data + "COM7-in.log stays\n");
+    EXPECT_TRUE(service_config().out.starts_with("no service: error 1060")) << service_config().out;
+    EXPECT_NE(
+        in_prefix({"wine", "reg", "query",
+                   "HKLM\\SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Ostrel"})
+            .status,
+        0);
+}
+
+// File > Receive Continuously of ostrel-gui.exe (suite ReceivingContinuously of
+// test_windows.exe): two terminals plugged into COM7 one after the other, each sending a file,
+// which arrive whole in the folder chosen; then the test there aborts the loop.
+TEST_F(WineSession, DesktopProgramReceivesContinuously) {
+    if (environment("DISPLAY").empty()) {
+        GTEST_SKIP() << "needs the X display that scripts/test_windows.sh gives Wine";
+    }
+    const std::string items = "200001Screws M4 x 10      00100\r\n";
+    dir.write("terminal/STOCK.DAT", STOCK);
+    dir.write("terminal/ITEMS.DAT", items);
+    start_terminal({"send", dir / "terminal/STOCK.DAT", "--fields", "6,20,5"});
+    setenv("OSTREL_TERMINAL_PORT", COM_PORT, 1);
+    setenv("OSTREL_RECEIVE_FOLDER", windows_native(dir / "pc").c_str(), 1);
+    Background tests({"/usr/bin/env", "wine", (fs::path(windows_bin) / "test_windows.exe").string(),
+                      "--gtest_filter=ReceivingContinuously.*"});
+    unsetenv("OSTREL_TERMINAL_PORT");
+    unsetenv("OSTREL_RECEIVE_FOLDER");
+    const Finished first = terminal->wait();
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    start_terminal({"send", dir / "terminal/ITEMS.DAT", "--fields", "6,20,5"});
+    const Finished second = terminal->wait();
+    EXPECT_EQ(second.status, 0) << second.out << second.err;
+    const Finished ended = tests.wait();
+
+    const std::string out = without_carriage_returns(ended.out);
+    EXPECT_EQ(ended.status, 0) << out << ended.err;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+    EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
+    EXPECT_EQ(dir.read("pc/STOCK.DAT"), STOCK);
+    EXPECT_EQ(dir.read("pc/ITEMS.DAT"), items);
+    EXPECT_NE(dir.read("pc/ITEMS.FLD").find("fields\t6 20 5\r\n"), std::string::npos);
+}
+
 // The desktop program's tests that need a window manager and a line that never answers (suite
 // UnderAWindowManager of test_windows.exe): the window manager runs for this test only.
 TEST_F(WineSession, DesktopProgramUnderAWindowManager) {

@@ -1,0 +1,6 @@
+#include "service_system.h"
+
+// systemd serves a site here (ostrel-receive@.service).
+ServiceSystem* system_services() {
+    return nullptr;
+}
