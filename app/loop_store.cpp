@@ -4,6 +4,7 @@
 
 #include "after_transfer.h"
 #include "database/database_result.h"
+#include "files/store_spool.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ void follow_tried(const TransferOptions& options, std::vector<TransferRecord> tr
 }
 
 }  // namespace
+
+LoopStore::LoopStore(const StorePlan& plan, std::string spool, Clock& clock)
+    : plan_(plan), spool_(std::move(spool)), clock_(clock) {
+    recover_staged_entries(spool_);
+}
 
 void LoopStore::add(TransferRecord record) {
     waiting_.push_back(std::move(record));
@@ -113,12 +119,11 @@ bool LoopStore::start_load() {
         in_load_.push_back(record.transfer_id);
     }
     load_cause_ = "the store was not tried";
-    if (!worker_.start(plan_, spool_, !loaded_once_)) {
+    if (!worker_.start(plan_, spool_)) {
         // Tried again after the pause, as a database that cannot be reached is.
         pause_before_next_try();
         return false;
     }
-    loaded_once_ = true;
     return true;
 }
 

@@ -19,15 +19,16 @@
 // after a pause that grows to a few minutes, and at once when a new file comes.
 class LoopStore {
   public:
-    LoopStore(const StorePlan& plan, std::string spool, Clock& clock)
-        : plan_(plan), spool_(std::move(spool)), clock_(clock) {}
+    // Takes in what a loop killed in a pair's commit left in the spool: before the port opens,
+    // while no receive stages an entry.
+    LoopStore(const StorePlan& plan, std::string spool, Clock& clock);
 
     const std::string& spool() const { return spool_; }
 
     // A good receive whose pair went into the spool: its follow-up waits for its store.
     void add(TransferRecord record);
     // Looks at the load that runs, without waiting, and starts one when something waits (the
-    // first one takes in what an earlier loop left). Returns the records whose store was tried,
+    // first one also what an earlier loop left). Returns the records whose store was tried,
     // their `stored` set and what came of it among their causes, to be followed; what an entry
     // that no record waits for came to (stored after waiting, refused) goes to `notes`.
     std::vector<TransferRecord> step(std::vector<Cause>& notes);
@@ -55,8 +56,7 @@ class LoopStore {
     std::vector<std::string> in_load_;     // the ids that waited when the load started
     std::string load_cause_;               // why the load that runs stopped, once it has
     std::string last_waiting_;             // the cause last told of a database that stays down
-    bool loaded_once_ = false;
-    bool entries_wait_ = true;  // the spool may hold entries that a load is to try again
+    bool entries_wait_ = true;             // the spool may hold entries that a load is to try again
     Millis try_again_at_ = 0;
     Millis pause_ = 0;
 };

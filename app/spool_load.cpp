@@ -49,9 +49,9 @@ EntryOutcome load_entry(const StorePlan& plan, const SpoolEntry& entry) {
 
 }  // namespace
 
-ResultCode load_spool(const StorePlan& plan, const std::string& spool, bool recover,
+ResultCode load_spool(const StorePlan& plan, const std::string& spool,
                       const std::function<void(const EntryOutcome&)>& told) {
-    for (const SpoolEntry& entry : spool_entries(spool, recover)) {
+    for (const SpoolEntry& entry : spool_entries(spool)) {
         if (entry.refused) {
             continue;
         }

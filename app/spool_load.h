@@ -20,8 +20,7 @@ struct EntryOutcome {
 // an entry that is stored is removed. One that the database refuses (a table of another shape, a
 // value that is no text), or that cannot be read, stays in the spool with why, and is not tried
 // again. A failure that passes (database_result.h: unreachable, a login refused, no room) ends the
-// load: that entry and the rest wait. With recover, what a loop killed in a pair's commit left is
-// taken in first. Each entry's end goes to `told` as it comes; the result is 0, or what ended
-// the load.
-ResultCode load_spool(const StorePlan& plan, const std::string& spool, bool recover,
+// load: that entry and the rest wait. Entries still being staged are left to their receive. Each
+// entry's end goes to `told` as it comes; the result is 0, or what ended the load.
+ResultCode load_spool(const StorePlan& plan, const std::string& spool,
                       const std::function<void(const EntryOutcome&)>& told);

@@ -19,7 +19,7 @@ class SpoolWorker {
     SpoolWorker& operator=(const SpoolWorker&) = delete;
 
     // Starts a load: false when no process can be started (the load is then tried later).
-    bool start(const StorePlan& plan, const std::string& spool, bool recover);
+    bool start(const StorePlan& plan, const std::string& spool);
     bool running() const { return pid_ > 0; }
     // A descriptor that becomes readable when the load tells something or ends; -1 when none
     // runs.

@@ -48,8 +48,7 @@ void write_all(const std::string& text) {
 
 // The worker's life: it keeps none of the loop's descriptors (the port above all, which must be
 // free again the moment the loop ends) and ends with the loop, and a stop signal ends it at once.
-[[noreturn]] void work(const StorePlan& plan, const std::string& spool, bool recover, int out,
-                       pid_t loop) {
+[[noreturn]] void work(const StorePlan& plan, const std::string& spool, int out, pid_t loop) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         std::signal(signal, SIG_DFL);
     }
@@ -59,7 +58,7 @@ void write_all(const std::string& text) {
     }
     ::dup2(out, WORKER_OUT);
     ::close_range(WORKER_OUT + 1, ~0U, 0);
-    const ResultCode result = load_spool(plan, spool, recover, [](const EntryOutcome& outcome) {
+    const ResultCode result = load_spool(plan, spool, [](const EntryOutcome& outcome) {
         write_all("entry\t" + field_text(outcome.id) + FIELD + std::to_string(outcome.result) +
                   FIELD + (outcome.waits ? "1" : "0") + FIELD + field_text(outcome.file) + FIELD +
                   field_text(outcome.cause) + "\n");
@@ -74,7 +73,7 @@ SpoolWorker::~SpoolWorker() {
     stop();
 }
 
-bool SpoolWorker::start(const StorePlan& plan, const std::string& spool, bool recover) {
+bool SpoolWorker::start(const StorePlan& plan, const std::string& spool) {
     int ends[2];
     if (running() || ::pipe2(ends, O_CLOEXEC) != 0) {
         return false;
@@ -82,7 +81,7 @@ bool SpoolWorker::start(const StorePlan& plan, const std::string& spool, bool re
     const pid_t loop = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        work(plan, spool, recover, ends[1], loop);
+        work(plan, spool, ends[1], loop);
     }
     ::close(ends[1]);
     if (pid < 0) {

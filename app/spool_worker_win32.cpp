@@ -5,7 +5,7 @@
 
 SpoolWorker::~SpoolWorker() = default;
 
-bool SpoolWorker::start(const StorePlan&, const std::string&, bool) {
+bool SpoolWorker::start(const StorePlan&, const std::string&) {
     return false;
 }
 

@@ -106,6 +106,20 @@ std::optional<SpoolEntry> read_entry(const fs::path& folder) {
     return entry.data_file.empty() ? std::nullopt : std::optional<SpoolEntry>(entry);
 }
 
+// The spool's folders, oldest first: an entry's name begins with its time.
+std::vector<fs::path> entry_folders(const std::string& spool) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator it(spool, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        if (it->is_directory(error)) {
+            found.push_back(it->path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 // A staged entry whose file took its name (the same file under both names) joins the spool.
 void recover(const fs::path& staged) {
     std::error_code error;
@@ -188,28 +202,17 @@ bool SpoolStage::promote(std::string& id) {
     return true;
 }
 
-std::vector<SpoolEntry> spool_entries(const std::string& spool, bool recover_staged) {
-    const auto folders = [&spool] {
-        std::vector<fs::path> found;
-        std::error_code error;
-        for (fs::directory_iterator it(spool, error); !error && it != fs::directory_iterator();
-             it.increment(error)) {
-            if (it->is_directory(error)) {
-                found.push_back(it->path());
-            }
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    };
-    if (recover_staged) {
-        for (const fs::path& folder : folders()) {
-            if (folder.extension() == STAGED_SUFFIX) {
-                recover(folder);
-            }
+void recover_staged_entries(const std::string& spool) {
+    for (const fs::path& folder : entry_folders(spool)) {
+        if (folder.extension() == STAGED_SUFFIX) {
+            recover(folder);
         }
     }
+}
+
+std::vector<SpoolEntry> spool_entries(const std::string& spool) {
     std::vector<SpoolEntry> entries;
-    for (const fs::path& folder : folders()) {
+    for (const fs::path& folder : entry_folders(spool)) {
         if (folder.extension() == STAGED_SUFFIX) {
             continue;
         }

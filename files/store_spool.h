@@ -63,9 +63,13 @@ class SpoolStage {
     std::string staged_;  // the folder being made; empty when none
 };
 
-// What a loop that was killed left: entries whose pair took its names join the spool, the others
-// (the pair never did) are removed. Then the entries, oldest first.
-std::vector<SpoolEntry> spool_entries(const std::string& spool, bool recover = false);
+// What a loop that was killed left: staged entries whose pair took its names join the spool, the
+// others (the pair never did) are removed. Only while nothing stages into the spool (a loop's
+// start, before its port opens): an entry being staged looks like one whose pair never took its
+// names.
+void recover_staged_entries(const std::string& spool);
+// The entries, oldest first; entries still being staged are not among them.
+std::vector<SpoolEntry> spool_entries(const std::string& spool);
 // Once stored: false when the entry cannot be removed (the next load finds it stored already).
 bool remove_entry(const SpoolEntry& entry);
 // The database refused it: it stays, with why, and loads are no more tried.

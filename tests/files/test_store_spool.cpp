@@ -146,8 +146,10 @@ TEST_F(SpoolTest, ASpoolThatTakesNothingFailsTheReceive) {
 }
 
 // A loop killed between the pair's commit and the entry's: the entry of a pair that took its
-// names joins the spool at the next start, one whose pair did not is dropped.
-TEST_F(SpoolTest, WhatAKillInTheCommitLeftIsTakenInOrDropped) {
+// names joins the spool at the next start, one whose pair did not is dropped. A load reads the
+// spool while the loop receives, so it leaves both as they are: to it, an entry that a receive
+// is staging looks like one whose pair never took its names.
+TEST_F(SpoolTest, WhatAKillInTheCommitLeftIsTakenInOrDroppedAtTheStartOnly) {
     ASSERT_EQ(receive("AAAAAAaaa\r\n", 1), Er_NOERROR);
     const SpoolEntry committed = spool_entries(spool)[0];
     fs::rename(committed.folder, committed.folder + ".new");
@@ -159,7 +161,10 @@ TEST_F(SpoolTest, WhatAKillInTheCommitLeftIsTakenInOrDropped) {
         << "data=STOCK.DAT\nfile=" << committed.stored_file << "\nrecords=1\n";
 
     EXPECT_TRUE(spool_entries(spool).empty());
-    const std::vector<SpoolEntry> recovered = spool_entries(spool, true);
+    EXPECT_TRUE(fs::exists(never));
+    EXPECT_TRUE(fs::exists(committed.folder + ".new"));
+    recover_staged_entries(spool);
+    const std::vector<SpoolEntry> recovered = spool_entries(spool);
     ASSERT_EQ(recovered.size(), 1U);
     EXPECT_EQ(recovered[0].id, committed.id);
     EXPECT_FALSE(fs::exists(never));
