@@ -10,7 +10,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -20,6 +19,7 @@
 #include "bench/postgres_server.h"
 #include "bench/record_files.h"
 #include "bench/result_table.h"
+#include "bench/work_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -115,12 +115,11 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     const bool own_work = work.empty();
     if (own_work) {
-        std::string folder = (fs::temp_directory_path() / "ostrel-database-bench-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) {
+        work = make_work_folder("ostrel-database-bench");
+        if (work.empty()) {
             std::cerr << "database_bench: cannot make a work folder\n";
             return 1;
         }
-        work = folder;
     }
     // The pipe's reader goes as soon as it refuses the line.
     signal(SIGPIPE, SIG_IGN);

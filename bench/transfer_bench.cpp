@@ -22,6 +22,7 @@
 #include "bench/site_runs.h"
 #include "bench/start_runs.h"
 #include "bench/transfer_runs.h"
+#include "bench/work_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -542,12 +543,11 @@ int main(int argc, char** argv) {
     }
     const bool own_work = work.empty();
     if (own_work) {
-        std::string folder = (fs::temp_directory_path() / "ostrel-bench-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) {
+        work = make_work_folder("ostrel-bench");
+        if (work.empty()) {
             std::cerr << "transfer_bench: cannot make a work folder\n";
             return 1;
         }
-        work = folder;
     }
 
     // The desktop program is measured where it was built.
